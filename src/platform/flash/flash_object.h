@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "platform/flash/input_message.h"
+
+namespace flash {
+
+/// The Flash object: plays one movie and carries invoke requests both ways.
+///
+/// Contract the host relies on:
+/// - Every ExternalInterface.call of the movie, whatever its function name, reaches the
+///   flash-call handler exactly once and in order, as invoke XML
+///   (`<invoke name="..." returntype="xml"><arguments>...</arguments></invoke>`). The movie
+///   waits until the handler has returned.
+/// - callFunction() calls a function the movie registered with addCallback. Calls keep their
+///   order. A call made while the handler runs is delivered at the latest right after the
+///   movie's call returns. A call made before the movie registered that function is held
+///   until it has, within a bounded wait; then it fails.
+/// - The completion runs later on the GUI thread, never inside callFunction(), with the reply
+///   encoded as a value node (`<string>..</string>`, `<null/>`, ...) or std::nullopt on failure.
+/// - After destroy() the movie stops at once: no sound, no flash call, every call fails.
+///
+/// All members are called on the GUI thread.
+class FlashObject {
+ public:
+  using Reply = std::optional<QString>;
+  using Completion = std::function<void(const Reply& reply)>;
+  using FlashCallHandler = std::function<void(const QString& request)>;
+  /// Returns true to keep the input from the engine.
+  using InputFilter = std::function<bool(const InputMessage& message)>;
+
+  virtual ~FlashObject() = default;
+
+  /// Starts loading and playing the movie file at `path` (any file name, .swf or not).
+  virtual void setMovie(const QString& path) = 0;
+  /// 0 show all, 1 no border, 2 exact fit, 3 no scale (drawn at its own pixel size).
+  virtual void setScaleMode(int mode) = 0;
+  /// Position and size inside the owner; the movie's drawing area follows at once.
+  virtual void setGeometry(const QRect& rect) = 0;
+  /// Lets the movie load the files below `folder` through file URLs.
+  virtual void allowFolder(const QString& folder) = 0;
+
+  virtual void callFunction(const QString& request, Completion done) = 0;
+  virtual void setFlashCallHandler(FlashCallHandler handler) = 0;
+  virtual void setInputFilter(InputFilter filter) = 0;
+
+  virtual void destroy() = 0;
+};
+
+}  // namespace flash
