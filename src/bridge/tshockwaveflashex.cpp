@@ -1,0 +1,123 @@
+#include "bridge/tshockwaveflashex.h"
+
+#include <QtCore/qnamespace.h>
+
+#include <QtGlobal>
+#include <exception>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "bridge/protocol_trace.h"
+
+namespace bridge {
+namespace {
+
+using flash::InputMessage;
+using Type = InputMessage::Type;
+using Button = InputMessage::Button;
+
+// Handlers are called through a copy so one may replace itself while it runs.
+template <typename... Args>
+void Fire(const std::function<void(Args...)>& handler, std::type_identity_t<Args>... args) {
+  if (!handler) return;
+  const auto copy = handler;
+  copy(args...);
+}
+
+bool IsMouse(Type type) {
+  switch (type) {
+    case Type::MouseMove:
+    case Type::ButtonDown:
+    case Type::ButtonUp:
+    case Type::DoubleClick:
+    case Type::Wheel:
+      return true;
+    case Type::KeyDown:
+    case Type::KeyUp:
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+TShockwaveFlashEx::TShockwaveFlashEx(flash::FlashObject& flash, ProtocolTrace* trace)
+    : m_flash(flash), m_trace(trace) {
+  m_flash.setFlashCallHandler([this](const QString& request) { HandleFlashCall(request); });
+  m_flash.setInputFilter([this](const InputMessage& m) { return FilterMessage(m); });
+}
+
+TShockwaveFlashEx::~TShockwaveFlashEx() {
+  m_flash.setFlashCallHandler({});
+  m_flash.setInputFilter({});
+}
+
+void TShockwaveFlashEx::CallFunction(const QString& request,
+                                     std::function<void(const QString& reply)> done) {
+  if (request.isEmpty()) return;
+  if (m_trace) m_trace->ToMovie(request);
+  // The completion holds no pointer to this wrapper: it may run after the wrapper is gone.
+  // The flag makes sure `done` runs once even if the object both scheduled it and threw.
+  auto answered = std::make_shared<bool>(false);
+  auto deliver = [answered, done = std::move(done)](const QString& reply) {
+    if (*answered) return;
+    *answered = true;
+    if (!done) return;
+    try {
+      done(reply);
+    } catch (const std::exception& e) {
+      qWarning("vorn: reply handler failed: %s", e.what());
+    } catch (...) {
+      qWarning("vorn: reply handler failed");
+    }
+  };
+  try {
+    m_flash.callFunction(request, [deliver](const flash::FlashObject::Reply& reply) {
+      deliver(reply.value_or(QString()));
+    });
+  } catch (const std::exception& e) {
+    qWarning("vorn: call into the movie failed: %s", e.what());
+    deliver(QString());
+  } catch (...) {
+    qWarning("vorn: call into the movie failed");
+    deliver(QString());
+  }
+}
+
+void TShockwaveFlashEx::HandleFlashCall(const QString& request) {
+  if (m_trace) m_trace->FromMovie(request);
+  Fire(OnFlashCall, request);
+}
+
+bool TShockwaveFlashEx::FilterMessage(const InputMessage& m) {
+  if (m.type == Type::KeyDown) return m.key == Qt::Key_Shift || m.key == Qt::Key_Menu;
+  if (m.type == Type::ButtonDown && m.button == Button::Right) {
+    // The engine would open its own context menu; the host shows its menu instead.
+    Fire(OnRightClick);
+    return true;
+  }
+  if (!IsMouse(m.type)) return false;
+
+  const std::uint8_t shift = m.modifiers;
+  const bool left = m.button == Button::Left;
+  if (m.type == Type::MouseMove) {
+    Fire(OnMouseMove, shift, m.x, m.y);
+  } else if (m.type == Type::ButtonDown && left) {
+    Fire(OnMouseDown, Button::Left, shift, m.x, m.y);
+    m_left_down = true;
+  } else if (m.type == Type::ButtonUp && left) {
+    Fire(OnMouseUp, Button::Left, shift, m.x, m.y);
+    // Cleared before OnClick: a press and release arriving from a nested event loop inside
+    // OnClick (a dialog) then make a click of their own instead of being swallowed.
+    if (std::exchange(m_left_down, false)) Fire(OnClick);
+  }
+
+  if (!LockMouseClick) return false;
+  const bool left_click = left && (m.type == Type::ButtonDown || m.type == Type::ButtonUp ||
+                                   m.type == Type::DoubleClick);
+  const bool right_up = m.button == Button::Right && m.type == Type::ButtonUp;
+  return left_click || right_up;
+}
+
+}  // namespace bridge

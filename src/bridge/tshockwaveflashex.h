@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "platform/flash/flash_object.h"
+#include "platform/flash/input_message.h"
+
+namespace bridge {
+
+class ProtocolTrace;
+
+/// The host's wrapper of the Flash object: the call into the movie, the movie's calls out, and
+/// the mouse and key filter in front of the engine. Installs itself as the object's flash-call
+/// handler and input filter for its lifetime. GUI thread only.
+class TShockwaveFlashEx {
+ public:
+  /// The mouse button a notification is about.
+  using Button = flash::InputMessage::Button;
+  /// Button, modifier bits (flash::InputMessage::Modifier), x, y.
+  using MouseButtonHandler = std::function<void(Button, std::uint8_t shift, int x, int y)>;
+  /// Modifier bits, x, y.
+  using MouseMoveHandler = std::function<void(std::uint8_t shift, int x, int y)>;
+
+  /// Wraps `flash`, which must outlive this; `trace` (optional) must too.
+  explicit TShockwaveFlashEx(flash::FlashObject& flash, ProtocolTrace* trace = nullptr);
+  /// Takes its handler and filter back off the object; pending replies still reach `done`.
+  ~TShockwaveFlashEx();
+  TShockwaveFlashEx(const TShockwaveFlashEx&) = delete;
+  TShockwaveFlashEx& operator=(const TShockwaveFlashEx&) = delete;
+
+  /// Calls into the movie. An empty request does nothing at all (`done` is not called).
+  /// Otherwise `done` later receives the reply node, or an empty string if the call failed.
+  /// Never throws.
+  void CallFunction(const QString& request, std::function<void(const QString& reply)> done = {});
+
+  /// Keeps a message from the engine when it returns true; fires the mouse notifications.
+  bool FilterMessage(const flash::InputMessage& m);
+
+  /// Every request from the movie, after it was traced.
+  std::function<void(const QString& request)> OnFlashCall;
+  /// Left button pressed.
+  MouseButtonHandler OnMouseDown;
+  /// Left button released.
+  MouseButtonHandler OnMouseUp;
+  /// Mouse moved over the movie.
+  MouseMoveHandler OnMouseMove;
+  /// Left button pressed and released over the movie.
+  std::function<void()> OnClick;
+  /// Right button pressed; the press never reaches the engine.
+  std::function<void()> OnRightClick;
+  /// Keeps left down/up/double click and right up from the engine while set.
+  bool LockMouseClick = false;
+
+ private:
+  void HandleFlashCall(const QString& request);
+
+  flash::FlashObject& m_flash;
+  ProtocolTrace* m_trace;
+  bool m_left_down = false;
+};
+
+}  // namespace bridge

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "platform/flash/flash_object.h"
+
+namespace bridge::testing {
+
+/// Stands in for the engine: records calls into the movie, lets the test answer them later
+/// (as the real object does, never inside callFunction) and push the movie's calls and input.
+class FakeFlashObject : public flash::FlashObject {
+ public:
+  void setMovie(const QString&) override {}
+  void setScaleMode(int) override {}
+  void setGeometry(const QRect&) override {}
+  void allowFolder(const QString&) override {}
+  void destroy() override {}
+
+  void callFunction(const QString& request, Completion done) override {
+    if (throw_on_call) throw std::runtime_error("engine gone");
+    requests.push_back(request);
+    pending.push_back(std::move(done));
+  }
+  void setFlashCallHandler(FlashCallHandler handler) override { flash_call = std::move(handler); }
+  void setInputFilter(InputFilter filter) override { input_filter = std::move(filter); }
+
+  /// Answers the oldest outstanding call.
+  void Complete(const Reply& reply) {
+    Completion done = std::move(pending.front());
+    pending.pop_front();
+    done(reply);
+  }
+  /// Delivers a call from the movie.
+  void PushFlashCall(const QString& request) { flash_call(request); }
+  /// Offers input to the owner's filter; true when it was kept from the engine.
+  bool PushInput(const flash::InputMessage& m) { return input_filter(m); }
+
+  std::vector<QString> requests;
+  std::deque<Completion> pending;
+  FlashCallHandler flash_call;
+  InputFilter input_filter;
+  bool throw_on_call = false;
+};
+
+}  // namespace bridge::testing
