@@ -1,0 +1,36 @@
+// vorn: plays the game movie `data` that lies beside the executable.
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+#include <memory>
+
+#include "bridge/host_call_sender.h"
+#include "bridge/invoke_request.h"
+#include "bridge/protocol_trace.h"
+#include "bridge/tshockwaveflashex.h"
+#include "platform/flash/engine_setup.h"
+#include "platform/flash/ruffle_flash_object.h"
+
+int main(int argc, char** argv) {
+  flash::PrepareEngineProcess();
+  QApplication app(argc, argv);
+
+  QWidget window;
+  window.setWindowTitle("vorn");
+  window.setFixedSize(1366, 768);
+
+  const auto trace = bridge::ProtocolTrace::FromEnvironment();
+  flash::RuffleFlashObject flashObject(&window, flash::EngineFolder());
+  bridge::TShockwaveFlashEx shockwaveFlash(flashObject, trace.get());
+  bool closing = false;
+  bridge::HostCallSender sender(shockwaveFlash, &closing);
+  shockwaveFlash.OnRightClick = [&sender] { sender.Send(bridge::RightClickRequest()); };
+
+  flashObject.setGeometry(QRect(0, 0, 1366, 768));
+  flashObject.setScaleMode(3);
+  flashObject.setMovie(QDir(QCoreApplication::applicationDirPath()).filePath("data"));
+  window.show();
+  const int code = app.exec();
+  closing = true;
+  return code;
+}

@@ -1,0 +1,47 @@
+#include "platform/flash/engine_page.h"
+
+#include <QWebEngineSettings>
+#include <cstdio>
+
+#include "platform/flash/engine_setup.h"
+
+namespace flash {
+
+EnginePage::EnginePage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent),
+      m_logConsole(!qEnvironmentVariableIsEmpty("VORN_ENGINE_LOG")) {
+  QWebEngineSettings* s = settings();
+  // Set explicitly: the default reads false, yet Chromium's autoplay policy still blocks the
+  // engine's audio until it is written.
+  s->setAttribute(QWebEngineSettings::PlaybackRequiresUserGesture, false);
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+  s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+  s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+  s->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+  s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+  s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+}
+
+bool EnginePage::javaScriptPrompt(const QUrl& origin, const QString& kind, const QString& payload,
+                                  QString* result) {
+  if (origin.scheme() != kContentScheme || !m_promptHandler) {
+    *result = QString();
+    return true;
+  }
+  *result = m_promptHandler(kind, payload);
+  return true;
+}
+
+void EnginePage::javaScriptAlert(const QUrl&, const QString&) {}
+
+bool EnginePage::javaScriptConfirm(const QUrl&, const QString&) { return false; }
+
+void EnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                          const QString& message, int line,
+                                          const QString& source) {
+  if (!m_logConsole && level != ErrorMessageLevel) return;
+  std::fprintf(stderr, "engine: %s (%s:%d)\n", qPrintable(message), qPrintable(source), line);
+}
+
+}  // namespace flash

@@ -1,0 +1,262 @@
+// The page side of the Flash object. Loaded before the engine, because the engine looks up
+// the global Function constructor at call time and we must already have replaced it.
+//
+// Movie -> host: every ExternalInterface.call reaches onExternalCall and goes to the host
+// synchronously through window.prompt; the movie waits for the host's handler.
+// Host -> movie: calls arrive in batches (deliver, or the reply of any prompt), wait in one
+// queue until the movie has registered their callback, and run in order. Their results go
+// back as the value of deliver or through a "results" prompt.
+//
+// Values cross as JSON in a tagged form (see invoke_xml.h): undefined, NaN, Infinity and the
+// key order of objects survive it.
+"use strict";
+
+(() => {
+  const CALL_PROMPT = "vorn:call";
+  const RESULTS_PROMPT = "vorn:results";
+  // A call waits for its callback while the movie is still starting: up to this long after
+  // the movie began to play, and never longer than HOLD_LIMIT_MS after it was made.
+  const HOLD_AFTER_START_MS = 10000;
+  const HOLD_LIMIT_MS = 30000;
+  const RETRY_MS = 16;
+
+  let player = null;
+  let startedAt = 0;
+  let destroyed = false;
+  const queue = [];
+  const results = [];
+  let retryTimer = 0;
+
+  // ---- tagged values -------------------------------------------------------------------
+
+  function tag(value) {
+    switch (typeof value) {
+      case "undefined":
+        return ["u"];
+      case "string":
+      case "boolean":
+        return value;
+      case "number":
+        return Number.isFinite(value) ? value : ["n", String(value)];
+      case "object":
+        if (value === null) return null;
+        if (Array.isArray(value)) return ["a", ...value.map(tag)];
+        {
+          const out = ["o"];
+          for (const key of Object.keys(value)) out.push(key, tag(value[key]));
+          return out;
+        }
+      default:
+        return null;
+    }
+  }
+
+  function untag(value) {
+    if (!Array.isArray(value)) return value;
+    switch (value[0]) {
+      case "u":
+        return undefined;
+      case "n":
+        return Number(value[1]);
+      case "a":
+        return value.slice(1).map(untag);
+      case "o": {
+        const out = {};
+        for (let i = 1; i + 1 < value.length; i += 2) out[value[i]] = untag(value[i + 1]);
+        return out;
+      }
+      default:
+        return null;
+    }
+  }
+
+  // ---- movie -> host -------------------------------------------------------------------
+
+  function onExternalCall(name, args) {
+    if (destroyed) return undefined;
+    accept(window.prompt(CALL_PROMPT, JSON.stringify([String(name), args.map(tag)])));
+    flushResults();
+    return undefined;  // the host never hands a value back to the movie
+  }
+
+  // The engine turns ExternalInterface.call(name, ...) into
+  // new Function("return (" + name + ")(...arguments);"). Catching that exact body hears every
+  // call whatever its name, and evaluates nothing the movie wrote.
+  const RealFunction = window.Function;
+  const CALL_BODY = /^return \(([\s\S]*)\)\(\.\.\.arguments\);$/;
+  function interceptCall(args) {
+    if (args.length !== 1 || typeof args[0] !== "string") return null;
+    const match = CALL_BODY.exec(args[0]);
+    if (!match) return null;
+    const name = match[1];
+    return function (...callArgs) {
+      return onExternalCall(name, callArgs);
+    };
+  }
+  window.Function = new Proxy(RealFunction, {
+    construct(target, args, newTarget) {
+      return interceptCall(args) || Reflect.construct(target, args, newTarget);
+    },
+    apply(target, thisArg, args) {
+      return interceptCall(args) || Reflect.apply(target, thisArg, args);
+    },
+  });
+
+  // ---- host -> movie -------------------------------------------------------------------
+
+  function registered(name) {
+    return player !== null && Object.prototype.hasOwnProperty.call(player, name);
+  }
+
+  function expired(call, now) {
+    if (now - call.madeAt >= HOLD_LIMIT_MS) return true;
+    return startedAt > 0 && now - startedAt >= HOLD_AFTER_START_MS;
+  }
+
+  function runHead() {
+    const call = queue.shift();
+    try {
+      const value = player.ruffle().callExternalInterface(call.name, ...call.args.map(untag));
+      results.push([call.id, true, tag(value)]);
+    } catch (e) {
+      results.push([call.id, false]);
+    }
+  }
+
+  // Runs queued calls from the head while their callbacks exist. Re-entrant: a callback that
+  // calls the host may bring new calls, which a nested pump runs in the same order.
+  function pump() {
+    while (queue.length > 0) {
+      if (destroyed) {
+        results.push([queue.shift().id, false]);
+        continue;
+      }
+      if (registered(queue[0].name)) {
+        runHead();
+        continue;
+      }
+      if (expired(queue[0], performance.now())) {
+        results.push([queue.shift().id, false]);
+        continue;
+      }
+      scheduleRetry();
+      return;
+    }
+  }
+
+  function scheduleRetry() {
+    if (retryTimer) return;
+    retryTimer = setTimeout(() => {
+      retryTimer = 0;
+      pump();
+      flushResults();
+    }, RETRY_MS);
+  }
+
+  // A batch is [[id, name, args], ...]: as JSON text from a prompt's answer, or as the value
+  // itself from deliver.
+  function accept(batch) {
+    if (!batch) return;
+    if (typeof batch === "string") {
+      try {
+        batch = JSON.parse(batch);
+      } catch (e) {
+        return;
+      }
+    }
+    if (!Array.isArray(batch)) return;
+    const now = performance.now();
+    for (const [id, name, args] of batch) queue.push({ id, name, args, madeAt: now });
+    pump();
+  }
+
+  function flushResults() {
+    while (results.length > 0) {
+      accept(window.prompt(RESULTS_PROMPT, JSON.stringify(results.splice(0))));
+    }
+  }
+
+  // ---- file loads ----------------------------------------------------------------------
+
+  // Chromium's fetch does not serve custom schemes here, XMLHttpRequest does. The engine
+  // loads the movie, its resources and its own code through fetch, so fetch of our scheme
+  // is carried over XMLHttpRequest. Nothing else may be fetched.
+  const realFetch = window.fetch.bind(window);
+  window.fetch = function (resource, init) {
+    const request = resource instanceof Request ? resource : new Request(resource, init);
+    const url = new URL(request.url, document.baseURI);
+    if (url.protocol === "data:" || url.protocol === "blob:") return realFetch(resource, init);
+    if (url.protocol !== location.protocol || url.host !== location.host) {
+      return Promise.reject(new TypeError("Loading " + url.href + " is not allowed"));
+    }
+    return new Promise((resolve, reject) => {
+      const xhr = new XMLHttpRequest();
+      xhr.open(request.method, url.href);
+      xhr.responseType = "arraybuffer";
+      xhr.onload = () => {
+        const headers = new Headers();
+        const type = xhr.getResponseHeader("Content-Type");
+        if (type) headers.set("Content-Type", type);
+        const status = xhr.status === 0 ? 200 : xhr.status;
+        const response = new Response(status === 204 ? null : xhr.response, { status, headers });
+        Object.defineProperty(response, "url", { value: url.href });
+        resolve(response);
+      };
+      xhr.onerror = () => reject(new TypeError("Failed to load " + url.href));
+      xhr.send(request.method === "GET" || request.method === "HEAD" ? null : init && init.body);
+    });
+  };
+
+  // ---- the player ----------------------------------------------------------------------
+
+  function start(options) {
+    if (destroyed || player) return;
+    window.RufflePlayer = window.RufflePlayer || {};
+    player = window.RufflePlayer.newest().createPlayer();
+    player.id = "player";
+    document.body.appendChild(player);
+    player
+      .ruffle()
+      .load({
+        url: options.url,
+        base: options.base,
+        scale: options.scale,
+        forceScale: true,
+        quality: "high",
+        wmode: "window",
+        autoplay: "on",
+        unmuteOverlay: "hidden",
+        splashScreen: false,
+        letterbox: "off",
+        contextMenu: "off",
+        allowScriptAccess: true,
+        allowNetworking: "all",
+        openUrlMode: "deny",
+        logLevel: options.logLevel || "error",
+        // File URLs of the folders the host allows are served by our scheme.
+        urlRewriteRules: [[/^file:\/\/(localhost)?\//i, options.fileBase]],
+      })
+      .then(() => {
+        startedAt = performance.now();
+        pump();
+        flushResults();
+      })
+      .catch((e) => console.error("The engine could not start: " + e));
+  }
+
+  function destroy() {
+    destroyed = true;
+    if (player) player.remove();  // stops frames, scripts and sound at once
+    pump();  // fails what is still queued
+  }
+
+  window.vorn = {
+    start,
+    destroy,
+    // Returns the results of the calls that ran at once; the rest follow by prompt.
+    deliver(batch) {
+      accept(batch);
+      return JSON.stringify(results.splice(0));
+    },
+  };
+})();

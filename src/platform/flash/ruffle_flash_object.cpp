@@ -1,0 +1,332 @@
+#include "platform/flash/ruffle_flash_object.h"
+
+#include <QChildEvent>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QUrl>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <QWheelEvent>
+
+#include "platform/flash/content_scheme.h"
+#include "platform/flash/engine_page.h"
+#include "platform/flash/engine_setup.h"
+#include "platform/flash/invoke_xml.h"
+
+namespace flash {
+namespace {
+
+constexpr char kCallPrompt[] = "vorn:call";
+constexpr char kResultsPrompt[] = "vorn:results";
+
+// The page reads our scheme and inline data only: no remote address, no file:// URL.
+class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
+ public:
+  using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    const QString scheme = info.requestUrl().scheme();
+    if (scheme != kContentScheme && scheme != "data" && scheme != "blob") info.block(true);
+  }
+};
+
+QString ContentUrl(const QString& prefix, const QString& localPath) {
+  QUrl url;
+  url.setScheme(kContentScheme);
+  url.setHost("app");
+  url.setPath(prefix + localPath);
+  return url.toString(QUrl::FullyEncoded);
+}
+
+QString ScaleModeName(int mode) {
+  switch (mode) {
+    case 1:
+      return "noBorder";
+    case 2:
+      return "exactFit";
+    case 3:
+      return "noScale";
+    default:
+      return "showAll";
+  }
+}
+
+std::uint8_t ModifiersOf(const QInputEvent* event) {
+  std::uint8_t bits = 0;
+  const Qt::KeyboardModifiers keys = event->modifiers();
+  if (keys & Qt::ShiftModifier) bits |= InputMessage::kShift;
+  if (keys & Qt::ControlModifier) bits |= InputMessage::kControl;
+  if (keys & Qt::AltModifier) bits |= InputMessage::kAlt;
+  if (const auto* mouse = dynamic_cast<const QSinglePointEvent*>(event)) {
+    const Qt::MouseButtons buttons = mouse->buttons();
+    if (buttons & Qt::LeftButton) bits |= InputMessage::kLeftButton;
+    if (buttons & Qt::RightButton) bits |= InputMessage::kRightButton;
+    if (buttons & Qt::MiddleButton) bits |= InputMessage::kMiddleButton;
+  }
+  return bits;
+}
+
+InputMessage::Button ButtonOf(Qt::MouseButton button) {
+  switch (button) {
+    case Qt::LeftButton:
+      return InputMessage::Button::Left;
+    case Qt::RightButton:
+      return InputMessage::Button::Right;
+    case Qt::MiddleButton:
+      return InputMessage::Button::Middle;
+    default:
+      return InputMessage::Button::None;
+  }
+}
+
+std::optional<InputMessage> ToInputMessage(QEvent* event) {
+  InputMessage m;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      m.type = event->type() == QEvent::KeyPress ? InputMessage::Type::KeyDown
+                                                 : InputMessage::Type::KeyUp;
+      m.key = key->key();
+      m.modifiers = ModifiersOf(key);
+      return m;
+    }
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      auto* mouse = static_cast<QMouseEvent*>(event);
+      static const std::map<QEvent::Type, InputMessage::Type> kTypes = {
+          {QEvent::MouseMove, InputMessage::Type::MouseMove},
+          {QEvent::MouseButtonPress, InputMessage::Type::ButtonDown},
+          {QEvent::MouseButtonRelease, InputMessage::Type::ButtonUp},
+          {QEvent::MouseButtonDblClick, InputMessage::Type::DoubleClick}};
+      m.type = kTypes.at(event->type());
+      m.button = ButtonOf(mouse->button());
+      m.modifiers = ModifiersOf(mouse);
+      m.x = qRound(mouse->position().x());
+      m.y = qRound(mouse->position().y());
+      return m;
+    }
+    case QEvent::Wheel: {
+      auto* wheel = static_cast<QWheelEvent*>(event);
+      m.type = InputMessage::Type::Wheel;
+      m.modifiers = ModifiersOf(wheel);
+      m.x = qRound(wheel->position().x());
+      m.y = qRound(wheel->position().y());
+      return m;
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+RuffleFlashObject::RuffleFlashObject(QWidget* owner, const QString& engineFolder)
+    : QObject(owner) {
+  // An off-the-record profile of our own: the page reads nothing a browser profile holds,
+  // and each Flash object has its own allowed folders.
+  m_profile = new QWebEngineProfile(this);
+  m_scheme = new ContentSchemeHandler(this);
+  m_scheme->roots().engineFolder = engineFolder;
+  m_profile->installUrlSchemeHandler(kContentScheme, m_scheme);
+  m_profile->setUrlRequestInterceptor(new LocalOnlyInterceptor(this));
+
+  m_view = new QWebEngineView(owner);
+  m_page = new EnginePage(m_profile, m_view);
+  m_view->setPage(m_page);
+  m_view->setContextMenuPolicy(Qt::NoContextMenu);
+  m_view->installEventFilter(this);
+  m_page->setPromptHandler(
+      [this](const QString& kind, const QString& payload) { return answerPrompt(kind, payload); });
+
+  connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+    m_pageReady = ok && !m_destroyed;
+    if (!m_pageReady) {
+      std::fprintf(stderr, "engine: the engine page did not load from %s\n",
+                   qPrintable(m_scheme->roots().engineFolder));
+      failAllPending();
+      return;
+    }
+    for (QWidget* child : m_view->findChildren<QWidget*>()) watchInputOf(child);
+    flushOutbox();
+    startMovieIfReady();
+  });
+  connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
+    m_pageReady = false;
+    failAllPending();
+  });
+
+  m_page->load(QUrl(ContentUrl("/engine/", "player.html")));
+  m_view->show();
+}
+
+RuffleFlashObject::~RuffleFlashObject() {
+  // The page must go before the profile it was made with.
+  delete m_view.data();
+}
+
+QWidget* RuffleFlashObject::view() const { return m_view; }
+
+void RuffleFlashObject::setMovie(const QString& path) {
+  const QFileInfo movie(path);
+  m_moviePath = movie.absoluteFilePath();
+  allowFolder(movie.absolutePath());
+  startMovieIfReady();
+}
+
+void RuffleFlashObject::setScaleMode(int mode) { m_scaleMode = mode; }
+
+void RuffleFlashObject::setGeometry(const QRect& rect) {
+  if (m_view) m_view->setGeometry(rect);
+}
+
+void RuffleFlashObject::allowFolder(const QString& folder) {
+  QStringList& allowed = m_scheme->roots().allowedFolders;
+  const QString absolute = QFileInfo(folder).absoluteFilePath();
+  if (!allowed.contains(absolute)) allowed.append(absolute);
+}
+
+void RuffleFlashObject::setFlashCallHandler(FlashCallHandler handler) {
+  m_flashCallHandler = std::move(handler);
+}
+
+void RuffleFlashObject::setInputFilter(InputFilter filter) { m_inputFilter = std::move(filter); }
+
+void RuffleFlashObject::startMovieIfReady() {
+  if (!m_pageReady || m_movieStarted || m_destroyed || m_moviePath.isEmpty()) return;
+  m_movieStarted = true;
+  QJsonObject options;
+  options["url"] = ContentUrl("/file", m_moviePath);
+  options["base"] = ContentUrl("/file", QFileInfo(m_moviePath).absolutePath() + '/');
+  options["fileBase"] = ContentUrl("/file/", "");
+  options["scale"] = ScaleModeName(m_scaleMode);
+  if (!qEnvironmentVariableIsEmpty("VORN_ENGINE_LOG")) options["logLevel"] = "warn";
+  m_page->runJavaScript("vorn.start(" + QJsonDocument(options).toJson(QJsonDocument::Compact) +
+                        ")");
+}
+
+void RuffleFlashObject::callFunction(const QString& request, Completion done) {
+  std::optional<InvokeCall> call;
+  if (!m_destroyed) call = ParseInvoke(request);
+  if (!call) {
+    QMetaObject::invokeMethod(
+        this, [done = std::move(done)] { if (done) done(std::nullopt); }, Qt::QueuedConnection);
+    return;
+  }
+  const quint64 id = m_nextCallId++;
+  m_pending.emplace(id, std::move(done));
+  m_outbox.push_back(QJsonDocument(QJsonArray{double(id), call->name, call->arguments})
+                         .toJson(QJsonDocument::Compact));
+  // While the page waits in a prompt, new calls travel back as its answer and run before the
+  // movie's call returns, unless earlier batches are still on their way: those come first.
+  if (m_promptDepth > 0 && m_unackedDeliveries == 0) return;
+  flushOutbox();
+}
+
+QString RuffleFlashObject::takeOutbox() {
+  if (m_outbox.isEmpty()) return QString();
+  QString batch = '[' + m_outbox.join(',') + ']';
+  m_outbox.clear();
+  return batch;
+}
+
+void RuffleFlashObject::flushOutbox() {
+  if (!m_pageReady || m_outbox.isEmpty()) return;
+  ++m_unackedDeliveries;
+  // The batch is JSON, so it is also a JavaScript literal.
+  QPointer<RuffleFlashObject> self(this);
+  m_page->runJavaScript("vorn.deliver(" + takeOutbox() + ")", [self](const QVariant& results) {
+    if (!self) return;
+    --self->m_unackedDeliveries;
+    self->completeCalls(results.toString());
+  });
+}
+
+QString RuffleFlashObject::answerPrompt(const QString& kind, const QString& payload) {
+  ++m_promptDepth;
+  if (kind == kCallPrompt) {
+    handleMovieCall(payload);
+  } else if (kind == kResultsPrompt) {
+    completeCalls(payload);
+  }
+  --m_promptDepth;
+  if (m_unackedDeliveries == 0) return takeOutbox();
+  flushOutbox();
+  return QString();
+}
+
+QString RuffleFlashObject::handleMovieCall(const QString& payload) {
+  if (m_destroyed) return QString();
+  const QJsonArray call = QJsonDocument::fromJson(payload.toUtf8()).array();
+  if (call.size() != 2 || !call.at(0).isString()) return QString();
+  const QString request = EncodeInvoke(call.at(0).toString(), call.at(1).toArray());
+  if (m_flashCallHandler) m_flashCallHandler(request);
+  return request;
+}
+
+void RuffleFlashObject::completeCalls(const QString& resultsJson) {
+  const QJsonArray results = QJsonDocument::fromJson(resultsJson.toUtf8()).array();
+  for (const QJsonValue& entry : results) {
+    const QJsonArray result = entry.toArray();
+    const auto it = m_pending.find(static_cast<quint64>(result.at(0).toDouble()));
+    if (it == m_pending.end()) continue;
+    Completion done = std::move(it->second);
+    m_pending.erase(it);
+    if (!done) continue;
+    if (result.at(1).toBool())
+      done(EncodeValue(result.at(2)));
+    else
+      done(std::nullopt);
+  }
+}
+
+void RuffleFlashObject::failAllPending() {
+  m_outbox.clear();
+  std::map<quint64, Completion> pending;
+  pending.swap(m_pending);
+  for (auto& [id, done] : pending) {
+    if (done) done(std::nullopt);
+  }
+}
+
+void RuffleFlashObject::destroy() {
+  if (m_destroyed) return;
+  m_destroyed = true;
+  m_pageReady = false;
+  if (m_page) {
+    m_page->setAudioMuted(true);
+    m_page->runJavaScript("vorn.destroy()");
+  }
+  if (m_view) {
+    m_view->hide();
+    m_view->deleteLater();  // may be inside one of the page's own prompts right now
+  }
+  failAllPending();
+}
+
+void RuffleFlashObject::watchInputOf(QObject* widget) {
+  widget->removeEventFilter(this);
+  widget->installEventFilter(this);
+}
+
+bool RuffleFlashObject::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::ChildAdded && watched == m_view) {
+    QObject* child = static_cast<QChildEvent*>(event)->child();
+    if (child->isWidgetType()) watchInputOf(child);
+    return false;
+  }
+  if (watched == m_view) return false;
+  // The engine's own context menu never opens.
+  if (event->type() == QEvent::ContextMenu) return true;
+  if (!m_inputFilter) return false;
+  const auto message = ToInputMessage(event);
+  return message && m_inputFilter(*message);
+}
+
+}  // namespace flash

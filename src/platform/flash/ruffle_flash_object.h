@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QVector>
+#include <map>
+
+#include "platform/flash/flash_object.h"
+
+class QWebEngineProfile;
+class QWebEngineView;
+class QWidget;
+
+namespace flash {
+
+class ContentSchemeHandler;
+class EnginePage;
+
+/// The Flash object on Ruffle: the engine's web build in a QWebEngineView that is a child of
+/// `owner`, fed from our scheme, talking to us through the page script (page/bridge.js).
+class RuffleFlashObject final : public QObject, public FlashObject {
+  Q_OBJECT
+ public:
+  /// Creates the view and loads the engine page from `engineFolder`.
+  RuffleFlashObject(QWidget* owner, const QString& engineFolder);
+  ~RuffleFlashObject() override;
+
+  void setMovie(const QString& path) override;
+  void setScaleMode(int mode) override;
+  void setGeometry(const QRect& rect) override;
+  void allowFolder(const QString& folder) override;
+  void callFunction(const QString& request, Completion done) override;
+  void setFlashCallHandler(FlashCallHandler handler) override;
+  void setInputFilter(InputFilter filter) override;
+  void destroy() override;
+
+  /// The widget that shows the movie (for screenshots and tests).
+  QWidget* view() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QString answerPrompt(const QString& kind, const QString& payload);
+  QString handleMovieCall(const QString& payload);
+  void completeCalls(const QString& resultsJson);
+  QString takeOutbox();
+  void flushOutbox();
+  void startMovieIfReady();
+  void failAllPending();
+  void watchInputOf(QObject* widget);
+
+  QWebEngineProfile* m_profile = nullptr;
+  ContentSchemeHandler* m_scheme = nullptr;
+  EnginePage* m_page = nullptr;
+  QPointer<QWebEngineView> m_view;
+
+  QString m_moviePath;
+  int m_scaleMode = 0;
+  bool m_pageReady = false;
+  bool m_movieStarted = false;
+  bool m_destroyed = false;
+
+  FlashCallHandler m_flashCallHandler;
+  InputFilter m_inputFilter;
+
+  // Host -> movie calls: waiting to be sent, then waiting for their result.
+  QVector<QString> m_outbox;  // each a JSON [id, name, args]
+  std::map<quint64, Completion> m_pending;
+  quint64 m_nextCallId = 1;
+  int m_promptDepth = 0;        // > 0 while the page waits in a prompt for us
+  int m_unackedDeliveries = 0;  // batches handed to runJavaScript that have not come back
+};
+
+}  // namespace flash

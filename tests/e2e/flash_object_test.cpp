@@ -1,0 +1,354 @@
+// The Flash object with the real engine and the probe movie, in a real window.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <memory>
+
+#include "bridge/tshockwaveflashex.h"
+#include "platform/flash/engine_setup.h"
+#include "platform/flash/ruffle_flash_object.h"
+#include "qstring_printer.h"
+#include "wait.h"
+
+namespace {
+
+using bridge::TShockwaveFlashEx;
+using flash::RuffleFlashObject;
+
+QString Invoke(const QString& name, const QString& argumentsXml) {
+  return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + argumentsXml +
+         "</arguments></invoke>";
+}
+
+QString StringNode(const QString& escaped) { return "<string>" + escaped + "</string>"; }
+
+class FlashObjectTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_movieDir.isValid());
+    // No .swf ending: the game's movie is a file called "data".
+    ASSERT_TRUE(QFile::copy(VORN_PROBE_MOVIE, MoviePath()));
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(1366, 768);
+    m_flash = new RuffleFlashObject(m_window.get(), flash::EngineFolder());
+    m_ex = std::make_unique<TShockwaveFlashEx>(*m_flash);
+    m_ex->OnFlashCall = [this](const QString& request) {
+      m_requests.append(request);
+      if (m_onFlashCall) m_onFlashCall(request);
+    };
+  }
+
+  void TearDown() override {
+    m_ex.reset();
+    m_window.reset();
+  }
+
+  QString MoviePath() const { return m_movieDir.filePath("data"); }
+
+  void WriteScript(const QJsonObject& script) {
+    QFile file(m_movieDir.filePath("probe-script.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(script).toJson());
+  }
+
+  // Plays the movie and waits until it says it is ready.
+  void Start() {
+    m_flash->setScaleMode(3);
+    m_flash->setGeometry(QRect(0, 0, 1366, 768));
+    m_flash->setMovie(MoviePath());
+    m_window->show();
+    ASSERT_TRUE(WaitForRequest("probeReady")) << Dump();
+  }
+
+  bool WaitForRequest(const QString& name, int timeoutMs = 20000) {
+    return test::WaitUntil([&] { return IndexOf(name) >= 0; }, timeoutMs);
+  }
+
+  int IndexOf(const QString& name, int from = 0) const {
+    for (int i = from; i < m_requests.size(); ++i) {
+      if (m_requests[i].startsWith("<invoke name=\"" + name + "\"")) return i;
+    }
+    return -1;
+  }
+
+  QStringList RequestsNamed(const QString& name) const {
+    QStringList out;
+    for (const QString& r : m_requests) {
+      if (r.startsWith("<invoke name=\"" + name + "\"")) out << r;
+    }
+    return out;
+  }
+
+  // Calls into the movie and waits for the reply; "FAILED" when the call failed.
+  QString CallAndWait(const QString& request, int timeoutMs = 20000) {
+    bool done = false;
+    QString reply;
+    m_flash->callFunction(request, [&](const flash::FlashObject::Reply& r) {
+      reply = r.value_or("FAILED");
+      done = true;
+    });
+    if (!test::WaitUntil([&] { return done; }, timeoutMs)) return "TIMEOUT";
+    return reply;
+  }
+
+  std::string Dump() const { return ("requests:\n" + m_requests.join('\n')).toStdString(); }
+
+  QTemporaryDir m_movieDir;
+  std::unique_ptr<QWidget> m_window;
+  RuffleFlashObject* m_flash = nullptr;  // owned by the window
+  std::unique_ptr<TShockwaveFlashEx> m_ex;
+  QStringList m_requests;
+  std::function<void(const QString&)> m_onFlashCall;
+};
+
+TEST_F(FlashObjectTest, MoviePresentsTheFlashVersionOfTheManifest) {
+  Start();
+  const auto manifest = flash::ReadEngineManifest(flash::EngineFolder());
+  ASSERT_TRUE(manifest);
+  const QString version = "WIN " + manifest->flashVersion.split('.').join(',');
+  EXPECT_EQ(m_requests.first(),
+            Invoke("probeReady", StringNode(version) + StringNode("PlugIn") +
+                                     "<number>1366</number><number>768</number>"));
+}
+
+TEST_F(FlashObjectTest, StringsCrossBothWaysIntact) {
+  Start();
+  // Escaped the way the control escapes; CR travels as a character reference.
+  const QString escaped = "a &amp; &lt;b&gt; &quot;q&quot; &apos;s&apos; \u00e9 \U0001F600 x&#13;\ny\tz";
+  const QString reply = CallAndWait(Invoke("probeReturn", StringNode(escaped)));
+  EXPECT_EQ(reply, StringNode(escaped));
+
+  const QString echoed = CallAndWait(Invoke("probeEcho", StringNode(escaped)));
+  EXPECT_EQ(echoed, "<array><property id=\"0\">" +
+                        StringNode("String(a &amp; &lt;b&gt; &quot;q&quot; &apos;s&apos; \u00e9 "
+                                   "\U0001F600 x&#13;\ny\tz)") +
+                        "</property></array>");
+
+  // Movie -> host: the movie passes the same text on to a host function.
+  CallAndWait(Invoke("probeCall", StringNode("hostEcho") + "<array><property id=\"0\">" +
+                                      StringNode(escaped) + "</property></array>"));
+  EXPECT_EQ(RequestsNamed("hostEcho"), QStringList{Invoke("hostEcho", StringNode(escaped))});
+}
+
+TEST_F(FlashObjectTest, HostArgumentsArriveUnescapedAsTheHostBuiltThem) {
+  Start();
+  // The host inserts its argument as it is: markup, CR LF and a bare "&" included.
+  const QString request =
+      "<invoke name=\"setOptions\"><arguments><string><data a=\"1\"></data>\r\nR&D</string>"
+      "</arguments></invoke>";
+  EXPECT_NE(CallAndWait(request), "FAILED");
+  ASSERT_TRUE(WaitForRequest("probeReceived"));
+  EXPECT_EQ(RequestsNamed("probeReceived").first(),
+            Invoke("probeReceived", StringNode("setOptions") +
+                                        StringNode("&lt;data a=&quot;1&quot;&gt;&lt;/data&gt;"
+                                                   "&#13;\nR&amp;D")));
+}
+
+TEST_F(FlashObjectTest, NestedArraysAndObjectsRoundTrip) {
+  Start();
+  const QString value =
+      "<array><property id=\"0\"><number>1.5</number></property>"
+      "<property id=\"1\"><object><property id=\"a\"><array><property id=\"0\"><true/></property>"
+      "<property id=\"1\"><null/></property></array></property>"
+      "<property id=\"b\"><string>x</string></property></object></property>"
+      "<property id=\"2\"><number>-7</number></property>"
+      "<property id=\"3\"><undefined/></property></array>";
+  EXPECT_EQ(CallAndWait(Invoke("probeReturn", value)), value);
+
+  CallAndWait(Invoke("probeCall", StringNode("hostNested") + "<array><property id=\"0\">" +
+                                      value + "</property><property id=\"1\"><false/></property>"
+                                              "</array>"));
+  EXPECT_EQ(RequestsNamed("hostNested"), QStringList{Invoke("hostNested", value + "<false/>")});
+}
+
+TEST_F(FlashObjectTest, CallsMadeBeforeTheMovieIsReadyArriveInOrder) {
+  // Made at once, long before the engine page has even loaded.
+  int completed = 0;
+  for (const QString& name : QStringList{"setAppPath", "useCheats", "setOptions"}) {
+    m_flash->callFunction(Invoke(name, StringNode(name + "-arg")),
+                          [&](const flash::FlashObject::Reply& r) { completed += r ? 1 : 100; });
+  }
+  Start();
+  ASSERT_TRUE(test::WaitUntil([&] { return completed >= 3; }, 20000)) << Dump();
+  EXPECT_EQ(completed, 3);
+  const QStringList received = RequestsNamed("probeReceived");
+  ASSERT_EQ(received.size(), 3) << Dump();
+  EXPECT_EQ(received[0], Invoke("probeReceived", StringNode("setAppPath") + StringNode("setAppPath-arg")));
+  EXPECT_EQ(received[1], Invoke("probeReceived", StringNode("useCheats") + StringNode("useCheats-arg")));
+  EXPECT_EQ(received[2], Invoke("probeReceived", StringNode("setOptions") + StringNode("setOptions-arg")));
+}
+
+TEST_F(FlashObjectTest, CallsUnderAnyNameAreHeardVerbatim) {
+  Start();
+  const QStringList names = {"soundManager._externalInterfaceOK",
+                             "(function(a){ return report('x', a); })", "weird name !<>&\""};
+  for (const QString& name : names) {
+    CallAndWait(Invoke("probeCall", StringNode(QString(name).toHtmlEscaped()) +
+                                        "<array><property id=\"0\"><number>1</number>"
+                                        "</property></array>"));
+  }
+  EXPECT_EQ(RequestsNamed("soundManager._externalInterfaceOK").size(), 1);
+  EXPECT_EQ(RequestsNamed("(function(a){ return report(&apos;x&apos;, a); })").size(), 1) << Dump();
+  EXPECT_EQ(RequestsNamed("weird name !&lt;&gt;&amp;&quot;").size(), 1) << Dump();
+}
+
+TEST_F(FlashObjectTest, TheMovieSeesWhatTheHandlerDidWhenItsCallReturns) {
+  const QString saved = m_movieDir.filePath("saved.txt");
+  WriteScript(QJsonObject{
+      {"onStart", QJsonArray{QJsonObject{{"callThenLoad", "saveIt"},
+                                         {"args", QJsonArray{"hello save"}},
+                                         {"load", QUrl::fromLocalFile(saved).toString()}}}}});
+  m_onFlashCall = [&](const QString& request) {
+    if (!request.startsWith("<invoke name=\"saveIt\"")) return;
+    QFile file(saved);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("written by the handler");
+  };
+  Start();
+  ASSERT_TRUE(WaitForRequest("probeLoaded") || WaitForRequest("probeLoadFailed", 1)) << Dump();
+  EXPECT_EQ(RequestsNamed("probeLoaded").value(0),
+            Invoke("probeLoaded", StringNode(QUrl::fromLocalFile(saved).toString()) +
+                                      StringNode("written by the handler")))
+      << Dump();
+}
+
+TEST_F(FlashObjectTest, CallMadeInsideTheHandlerRunsBeforeTheMoviesCallReturns) {
+  WriteScript(QJsonObject{{"onStart", QJsonArray{QJsonObject{{"call", "askHost"}},
+                                                 QJsonObject{{"call", "afterAsk"}}}}});
+  QString nestedReply;
+  m_onFlashCall = [&](const QString& request) {
+    if (!request.startsWith("<invoke name=\"askHost\"")) return;
+    m_flash->callFunction(Invoke("checkFullScreen", StringNode("true")),
+                          [&](const flash::FlashObject::Reply& r) { nestedReply = r.value_or("FAILED"); });
+  };
+  Start();
+  ASSERT_TRUE(WaitForRequest("afterAsk")) << Dump();
+  const int ask = IndexOf("askHost");
+  const int received = IndexOf("probeReceived");
+  const int after = IndexOf("afterAsk");
+  EXPECT_TRUE(ask < received && received < after) << Dump();
+  EXPECT_TRUE(test::WaitUntil([&] { return !nestedReply.isEmpty(); }, 5000));
+  EXPECT_NE(nestedReply, "FAILED");
+}
+
+TEST_F(FlashObjectTest, OnlyFilesOfAllowedFoldersLoad) {
+  QTemporaryDir outside;
+  QTemporaryDir allowed;
+  QFile::link(outside.filePath("secret.txt"), m_movieDir.filePath("link.txt"));
+  for (QTemporaryDir* dir : {&outside, &allowed}) {
+    QFile file(dir->filePath(dir == &outside ? "secret.txt" : "ok.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("content");
+  }
+  {
+    QFile own(m_movieDir.filePath("own.txt"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("own");
+  }
+  const QString secret = QUrl::fromLocalFile(outside.filePath("secret.txt")).toString();
+  const QString ok = QUrl::fromLocalFile(allowed.filePath("ok.txt")).toString();
+  const QString outsideName = QFileInfo(outside.path()).fileName();
+  const QStringList denied = {secret, "../" + outsideName + "/secret.txt", "link.txt",
+                              "file:///etc/hostname", "http://127.0.0.1:9/x"};
+  QJsonArray actions;
+  for (const QString& url : denied) actions.append(QJsonObject{{"load", url}});
+  actions.append(QJsonObject{{"load", "own.txt"}});
+  actions.append(QJsonObject{{"load", ok}});
+  WriteScript(QJsonObject{{"onStart", actions}});
+  m_flash->allowFolder(allowed.path());
+  Start();
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return RequestsNamed("probeLoaded").size() + RequestsNamed("probeLoadFailed").size() == 7; },
+      20000))
+      << Dump();
+  const QStringList loaded = RequestsNamed("probeLoaded");
+  EXPECT_EQ(loaded, (QStringList{Invoke("probeLoaded", StringNode("own.txt") + StringNode("own")),
+                                 Invoke("probeLoaded", StringNode(ok) + StringNode("content"))}))
+      << Dump();
+}
+
+TEST_F(FlashObjectTest, NothingHappensAfterDestroy) {
+  QJsonArray ticks;
+  for (int ms = 300; ms <= 1500; ms += 300)
+    ticks.append(QJsonObject{{"delayMs", ms}, {"then", QJsonArray{QJsonObject{{"call", "tick"}}}}});
+  WriteScript(QJsonObject{{"onStart", ticks}});
+  Start();
+  m_flash->destroy();
+  const int heard = m_requests.size();
+  QString reply;
+  m_flash->callFunction(Invoke("probeReturn", StringNode("x")),
+                        [&](const flash::FlashObject::Reply& r) { reply = r.value_or("FAILED"); });
+  test::Wait(2000);
+  EXPECT_EQ(m_requests.size(), heard) << Dump();
+  EXPECT_EQ(reply, "FAILED");
+}
+
+class FlashInputTest : public FlashObjectTest {
+ protected:
+  static void Xdotool(const QStringList& args) {
+    ASSERT_EQ(QProcess::execute("xdotool", args), 0) << args.join(' ').toStdString();
+  }
+  void ClickAt(int x, int y, int button) {
+    const QPoint global = m_window->mapToGlobal(QPoint(x, y));
+    Xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
+    Xdotool({"click", QString::number(button)});
+  }
+  QStringList Inputs() const {
+    QStringList out;
+    for (const QString& r : RequestsNamed("probeInput")) {
+      const int start = r.indexOf("<string>") + 8;
+      out << r.mid(start, r.indexOf("</string>") - start);
+    }
+    return out;
+  }
+};
+
+TEST_F(FlashInputTest, ShiftMenuAndRightButtonNeverReachTheMovie) {
+  int rightClicks = 0;
+  m_ex->OnRightClick = [&] { ++rightClicks; };
+  Start();
+  test::Wait(300);
+  m_window->activateWindow();
+  ClickAt(400, 300, 1);
+  ASSERT_TRUE(test::WaitUntil([&] { return Inputs().contains("mouseUp"); }, 5000)) << Dump();
+  Xdotool({"key", "shift", "Menu", "a"});
+  ClickAt(500, 300, 3);
+  ASSERT_TRUE(test::WaitUntil([&] { return RequestsNamed("probeInput").join("").contains("<number>65</number>"); }, 5000))
+      << Dump();
+  test::Wait(300);
+  EXPECT_EQ(rightClicks, 1);
+  const QString all = RequestsNamed("probeInput").join('\n');
+  EXPECT_FALSE(all.contains("<number>16</number>")) << Dump();  // Shift
+  EXPECT_FALSE(Inputs().contains("rightMouseDown")) << Dump();
+}
+
+// The control for the test above: without the wrapper's filter the same input does arrive.
+TEST_F(FlashInputTest, WithoutTheFilterShiftAndRightButtonArrive) {
+  m_flash->setInputFilter(nullptr);
+  Start();
+  test::Wait(300);
+  m_window->activateWindow();
+  ClickAt(400, 300, 1);
+  ASSERT_TRUE(test::WaitUntil([&] { return Inputs().contains("mouseUp"); }, 5000)) << Dump();
+  Xdotool({"key", "shift"});
+  ClickAt(500, 300, 3);
+  EXPECT_TRUE(test::WaitUntil([&] { return Inputs().contains("rightMouseDown"); }, 5000)) << Dump();
+  EXPECT_TRUE(RequestsNamed("probeInput").join('\n').contains("<number>16</number>")) << Dump();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  flash::PrepareEngineProcess();
+  QApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs a command on a display of its own: a fresh Xvfb with the openbox window manager.
+# The screen size comes from VORN_TEST_SCREEN (default 1920x1080). Without Xvfb installed
+# and with a DISPLAY already set, the command runs on that display instead.
+set -u
+screen=${VORN_TEST_SCREEN:-1920x1080}
+if ! command -v Xvfb >/dev/null; then
+  [ -n "${DISPLAY:-}" ] || { echo "with-display: Xvfb is not installed" >&2; exit 1; }
+  exec "$@"
+fi
+
+fdfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp +extension RANDR 3>"$fdfile" 2>/dev/null &
+xvfb=$!
+for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
+display=":$(head -n1 "$fdfile")"
+rm -f "$fdfile"
+if [ "$display" = ":" ]; then echo "with-display: Xvfb did not start" >&2; kill $xvfb 2>/dev/null; exit 1; fi
+export DISPLAY=$display
+
+wm=
+if command -v openbox >/dev/null; then
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  # Wait until the window manager owns the screen, so the first window is managed.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+fi
+
+"$@"
+status=$?
+[ -n "$wm" ] && kill $wm 2>/dev/null
+kill $xvfb 2>/dev/null
+wait 2>/dev/null
+exit $status
