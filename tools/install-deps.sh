@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing vorn needs on Debian bookworm: the Debian
+# packages that are missing, then the pinned engine with npm. Safe to run again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-webengine-dev qt6-webchannel-dev libqt6webenginecore6-bin
+  haxe
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
+)
+command -v npm >/dev/null || packages+=(nodejs npm)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The engine, exactly as the lock file pins it.
+if ! cmp -s engine/package-lock.json engine/node_modules/.installed-lock.json 2>/dev/null; then
+  (cd engine && npm ci --no-audit --no-fund && cp package-lock.json node_modules/.installed-lock.json)
+fi

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: unit tests, then the end-to-end tests,
+# each of which starts the real engine on a virtual display of its own.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+tools/build.sh
+build=${VORN_BUILD_DIR:-build}
+cd "$build"
+ctest --output-on-failure --timeout 300 -j "$(nproc)"
