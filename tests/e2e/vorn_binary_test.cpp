@@ -1,0 +1,68 @@
+// The real vorn executable, copied with its engine folder to a folder of its own.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "qstring_printer.h"
+#include "wait.h"
+
+namespace {
+
+bool CopyTree(const QString& from, const QString& to) {
+  QDir().mkpath(to);
+  const QDir source(from);
+  for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString target = QDir(to).filePath(entry.fileName());
+    if (entry.isDir() ? !CopyTree(entry.filePath(), target)
+                      : !QFile::copy(entry.filePath(), target))
+      return false;
+  }
+  return true;
+}
+
+QStringList ReadLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+TEST(VornBinary, RunsFromACopiedFolderAndTracesTheMoviesCalls) {
+  QTemporaryDir install;
+  ASSERT_TRUE(install.isValid());
+  const QString bin = QDir(VORN_RUNTIME_DIR).absolutePath();
+  ASSERT_TRUE(QFile::copy(bin + "/vorn", install.filePath("vorn")));
+  ASSERT_TRUE(CopyTree(bin + "/engine", install.filePath("engine")));
+  ASSERT_TRUE(QFile::copy(VORN_PROBE_MOVIE, install.filePath("data")));
+
+  const QString trace = install.filePath("trace.txt");
+  QProcess vorn;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("VORN_TRACE", trace);
+  env.remove("VORN_ENGINE_DIR");
+  vorn.setProcessEnvironment(env);
+  vorn.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  vorn.start(install.filePath("vorn"), {});
+  ASSERT_TRUE(vorn.waitForStarted());
+
+  const bool heard = test::WaitUntil(
+      [&] { return ReadLines(trace).join('\n').contains("< <invoke name=\"probeReady\""); },
+      30000);
+  vorn.kill();
+  vorn.waitForFinished();
+  ASSERT_TRUE(heard) << ReadLines(trace).join('\n');
+  for (const QString& line : ReadLines(trace)) {
+    EXPECT_TRUE(line.startsWith("< ") || line.startsWith("> ")) << line;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
