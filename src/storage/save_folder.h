@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace storage {
+
+/// Builds dataFolder + "/Oxtander/" + gameFolderName + "/SAVE/" and creates each missing level,
+/// one at a time, ignoring failures (later file operations report them). Always ends in "/".
+/// An empty game folder name gives "Oxtander//SAVE/", kept as is; the file system reads it as one.
+QString MakeSaveFolder(const QString& dataFolder, const QString& gameFolderName);
+
+/// Writes "players" with its default line when it does not exist; an existing one is untouched.
+void CreatePlayersIfMissing(const QString& saveFolder);
+
+/// The text handed to the movie at start: the lines of "options", each followed by CR LF. A
+/// missing file is first written with its default line. nullopt and *error on failure.
+std::optional<QString> OptionsAtCreation(const QString& saveFolder, QString* error = nullptr);
+
+}  // namespace storage

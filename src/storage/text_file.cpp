@@ -1,0 +1,93 @@
+#include "storage/text_file.h"
+
+#include <QByteArrayView>
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include "storage/windows1252.h"
+
+namespace storage {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+void SetError(QString* error, const QString& message) {
+  if (error) *error = message;
+}
+
+QString DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding) {
+  // The mark has been cut off already; a second one is content and must stay.
+  QStringDecoder decoder(
+      encoding, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+  return decoder.decode(bytes);
+}
+
+QString DecodeText(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) {
+    return DecodeUnicode(QByteArrayView(bytes).sliced(3), QStringConverter::Utf8);
+  }
+  if (bytes.startsWith("\xFF\xFE")) {
+    return DecodeUnicode(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16LE);
+  }
+  if (bytes.startsWith("\xFE\xFF")) {
+    return DecodeUnicode(QByteArrayView(bytes).sliced(2), QStringConverter::Utf16BE);
+  }
+  return DecodeWindows1252(bytes);
+}
+
+}  // namespace
+
+QStringList SplitLines(const QString& text) {
+  QStringList lines;
+  const qsizetype size = text.size();
+  qsizetype start = 0;
+  for (qsizetype i = 0; i < size; ++i) {
+    const QChar c = text[i];
+    if (c != u'\r' && c != u'\n') continue;
+    lines.append(text.sliced(start, i - start));
+    if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n') ++i;
+    start = i + 1;
+  }
+  if (start < size) lines.append(text.sliced(start));
+  return lines;
+}
+
+QString LinesText(const QStringList& lines) {
+  QString text;
+  for (const QString& line : lines) text += line + u"\r\n"_s;
+  return text;
+}
+
+std::optional<QStringList> ReadTextLines(const QString& path, QString* error) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) {
+    SetError(error, u"Cannot open \"%1\": %2"_s.arg(path, file.errorString()));
+    return std::nullopt;
+  }
+  const QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) {
+    SetError(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
+    return std::nullopt;
+  }
+  return SplitLines(DecodeText(bytes));
+}
+
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
+  // QSaveFile writes a temporary file beside the target, syncs it and renames it over the
+  // target on commit, so a crash or a full disk leaves the old file or the new one, never a
+  // part. It refuses to fall back to writing in place.
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    SetError(error, u"Cannot create \"%1\": %2"_s.arg(path, file.errorString()));
+    return false;
+  }
+  file.write(EncodeWindows1252(LinesText(lines)));
+  if (!file.commit()) {
+    SetError(error, u"Cannot write \"%1\": %2"_s.arg(path, file.errorString()));
+    return false;
+  }
+  return true;
+}
+
+}  // namespace storage

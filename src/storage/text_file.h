@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace storage {
+
+/// Splits at CR LF, CR or LF; a line end at the very end adds no empty line ("" gives none).
+QStringList SplitLines(const QString& text);
+
+/// The lines, each followed by CR LF, the last one included.
+QString LinesText(const QStringList& lines);
+
+/// Reads a text file: UTF-8 or UTF-16 when it starts with a byte-order mark, otherwise
+/// Windows-1252; split as SplitLines does. nullopt and *error when it cannot be read.
+std::optional<QStringList> ReadTextLines(const QString& path, QString* error = nullptr);
+
+/// Replaces the file whole with the lines in Windows-1252, each ended by CR LF, no byte-order
+/// mark. The folder must exist. On failure returns false, sets *error, and the old file stays.
+bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+
+}  // namespace storage

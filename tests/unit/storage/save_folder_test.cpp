@@ -1,0 +1,79 @@
+#include "storage/save_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "file_bytes.h"
+#include "qstring_printer.h"
+
+namespace storage {
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+class SaveFolderTest : public ::testing::Test {
+ protected:
+  QString Data() const { return m_dir.path(); }
+
+  QTemporaryDir m_dir;
+};
+
+TEST_F(SaveFolderTest, CreatesEachLevelAndEndsWithASlash) {
+  const QString folder = MakeSaveFolder(Data(), u"Game"_s);
+  EXPECT_EQ(folder, Data() + u"/Oxtander/Game/SAVE/"_s);
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+}
+
+TEST_F(SaveFolderTest, AnEmptyGameNameKeepsTheDoubledSlash) {
+  const QString folder = MakeSaveFolder(Data(), u""_s);
+  EXPECT_EQ(folder, Data() + u"/Oxtander//SAVE/"_s);
+  EXPECT_TRUE(QFileInfo(Data() + u"/Oxtander/SAVE"_s).isDir());
+}
+
+TEST_F(SaveFolderTest, AnExistingTreeIsLeftAlone) {
+  const QString folder = MakeSaveFolder(Data(), u"Game"_s);
+  ASSERT_TRUE(PutFileBytes(folder + u"slot1"_s, "kept"));
+  EXPECT_EQ(MakeSaveFolder(Data(), u"Game"_s), folder);
+  EXPECT_EQ(FileBytes(folder + u"slot1"_s), "kept");
+}
+
+TEST_F(SaveFolderTest, AMissingDataFolderIsNotCreated) {
+  const QString folder = MakeSaveFolder(Data() + u"/absent"_s, u"Game"_s);
+  EXPECT_EQ(folder, Data() + u"/absent/Oxtander/Game/SAVE/"_s);
+  EXPECT_FALSE(QFileInfo::exists(Data() + u"/absent"_s));
+}
+
+TEST_F(SaveFolderTest, FirstStartWritesBothDefaults) {
+  const QString folder = MakeSaveFolder(Data(), u"Game"_s);
+  CreatePlayersIfMissing(folder);
+  QString error;
+  EXPECT_EQ(OptionsAtCreation(folder, &error), u"<data></data>\r\n"_s) << error;
+  EXPECT_EQ(FileBytes(folder + u"players"_s), "&lt;data&gt;&lt;/data&gt;\r\n");
+  EXPECT_EQ(FileBytes(folder + u"options"_s), "<data></data>\r\n");
+}
+
+TEST_F(SaveFolderTest, SecondStartLeavesBothFilesAndSendsTheCurrentOptions) {
+  const QString folder = MakeSaveFolder(Data(), u"Game"_s);
+  const QByteArray players = "&lt;data fileName=&quot;players&quot;&gt;&lt;/data&gt;";
+  const QByteArray options = "<data volume=\"\xE9\">\n</data>";  // LF only, no final line end
+  ASSERT_TRUE(PutFileBytes(folder + u"players"_s, players));
+  ASSERT_TRUE(PutFileBytes(folder + u"options"_s, options));
+  CreatePlayersIfMissing(folder);
+  EXPECT_EQ(OptionsAtCreation(folder), u"<data volume=\"é\">\r\n</data>\r\n"_s);
+  EXPECT_EQ(FileBytes(folder + u"players"_s), players);
+  EXPECT_EQ(FileBytes(folder + u"options"_s), options);
+}
+
+TEST_F(SaveFolderTest, OptionsFailWhenTheFolderIsMissing) {
+  QString error;
+  EXPECT_EQ(OptionsAtCreation(Data() + u"/absent/"_s, &error), std::nullopt);
+  EXPECT_FALSE(error.isEmpty());
+  CreatePlayersIfMissing(Data() + u"/absent/"_s);  // fails quietly
+  EXPECT_FALSE(QFileInfo::exists(Data() + u"/absent"_s));
+}
+
+}  // namespace
+}  // namespace storage
