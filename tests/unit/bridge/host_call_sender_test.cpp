@@ -13,7 +13,7 @@
 namespace bridge {
 namespace {
 
-using testing::FakeFlashObject;
+using test::FakeFlashObject;
 
 TEST(HostCallSender, SendsUntilClosingThenDropsEverything) {
   FakeFlashObject object;

@@ -18,7 +18,7 @@ namespace {
 using flash::InputMessage;
 using Type = InputMessage::Type;
 using Button = InputMessage::Button;
-using testing::FakeFlashObject;
+using test::FakeFlashObject;
 
 InputMessage Key(Type type, int key) { return {type, Button::None, key, 0, 0, 0}; }
 

@@ -8,17 +8,17 @@
 
 #include "platform/flash/flash_object.h"
 
-namespace bridge::testing {
+namespace test {
 
 /// Stands in for the engine: records calls into the movie, lets the test answer them later
 /// (as the real object does, never inside callFunction) and push the movie's calls and input.
 class FakeFlashObject : public flash::FlashObject {
  public:
-  void setMovie(const QString&) override {}
-  void setScaleMode(int) override {}
-  void setGeometry(const QRect&) override {}
-  void allowFolder(const QString&) override {}
-  void destroy() override {}
+  void setMovie(const QString& path) override { movie = path; }
+  void setScaleMode(int mode) override { scale_mode = mode; }
+  void setGeometry(const QRect& rect) override { geometry = rect; }
+  void allowFolder(const QString& folder) override { allowed_folders.push_back(folder); }
+  void destroy() override { destroyed = true; }
 
   void callFunction(const QString& request, Completion done) override {
     if (throw_on_call) throw std::runtime_error("engine gone");
@@ -44,6 +44,11 @@ class FakeFlashObject : public flash::FlashObject {
   FlashCallHandler flash_call;
   InputFilter input_filter;
   bool throw_on_call = false;
+  QString movie;
+  int scale_mode = 0;
+  QRect geometry;
+  std::vector<QString> allowed_folders;
+  bool destroyed = false;
 };
 
-}  // namespace bridge::testing
+}  // namespace test
