@@ -4,6 +4,7 @@ import flash.display.Stage;
 import flash.events.Event;
 import flash.events.KeyboardEvent;
 import flash.events.MouseEvent;
+import flash.external.ExternalInterface;
 import flash.system.Capabilities;
 
 /**
@@ -125,6 +126,7 @@ class Probe {
     });
     Host.expose("probeCall", probeCall);
     Host.expose("probeRun", probeRun);
+    Host.expose("probeBench", probeBench);
     m_registered = true;
     updateStatus();
     log("callbacks registered");
@@ -165,6 +167,23 @@ class Probe {
     var text = Describe.value(result);
     log("probeCall " + name + " " + Describe.all(callArgs).join(" ") + " -> " + text);
     return text;
+  }
+
+  // probeBench(name, n): n host calls name(i) in a row, timed on the movie's own clock, so the
+  // host can see what one call costs the movie. Logs once, not per call, to keep the loop bare.
+  function probeBench(args:Array<Dynamic>):Dynamic {
+    var name:Dynamic = args[0];
+    if (!Std.isOfType(name, String))
+      return "error: probeBench needs a function name";
+    var n = Std.parseInt(Describe.text(args[1]));
+    if (n == null || n < 0)
+      return "error: probeBench needs a count >= 0";
+    var start = flash.Lib.getTimer();
+    for (i in 0...n)
+      ExternalInterface.call(name, i);
+    var elapsed = flash.Lib.getTimer() - start;
+    log("probeBench " + name + " x" + n + " -> " + elapsed + " ms");
+    return elapsed;
   }
 
   // probeRun(actions[, arg]): a JSON text (or the value itself) holding an action, a list of
