@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "app/startup.h"
 #include "bridge/host_call_sender.h"
 #include "bridge/invoke_request.h"
 #include "bridge/protocol_trace.h"
@@ -14,6 +15,10 @@
 int main(int argc, char** argv) {
   flash::PrepareEngineProcess();
   QApplication app(argc, argv);
+  // Start-up comes before any window. Without a usable Flash engine it has shown the warning,
+  // and the game never starts; the main window reads `startup.values`.
+  const app::StartupOutcome startup = app::RunStartup(QApplication::arguments().mid(1));
+  if (!startup.flashUsable) return 0;
 
   QWidget window;
   window.setWindowTitle("vorn");

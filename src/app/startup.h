@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "app/startup_values.h"
+#include "flashhost/tflashplayercontrol.h"
+
+namespace app {
+
+/// What start-up leaves for the rest of the run.
+struct StartupOutcome {
+  /// The start-up values the main window reads.
+  StartupValues values;
+  /// The player control start-up creates; kept until the process ends.
+  std::unique_ptr<flashhost::TFlashPlayerControl> playerControl;
+  /// False when the Flash check failed: the warning has been shown and the process should
+  /// end with exit code 0 without creating the main window.
+  bool flashUsable = false;
+};
+
+/// Runs once, after the QApplication exists and before any window: reads `arguments` (without
+/// the program name) and the configuration, creates the player control and runs the Flash
+/// check. When the check fails, says why on stderr, shows the Flash warning modally and opens
+/// the configured download link when the user chose Ok.
+StartupOutcome RunStartup(const QStringList& arguments);
+
+}  // namespace app

@@ -1,0 +1,166 @@
+// The real vorn executable in a folder without a usable engine: the Flash warning, each way
+// out of it, and what reaches the browser.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <optional>
+
+#include "qstring_printer.h"
+#include "wait.h"
+
+namespace {
+
+const QString kDiagnostic = "vorn: Flash engine not usable: ";
+
+// Runs a helper tool to its end; its standard output, or nothing when it failed.
+std::optional<QString> RunTool(const QString& program, const QStringList& arguments,
+                               int timeoutMs = 20000) {
+  QProcess process;
+  process.start(program, arguments);
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    return std::nullopt;
+  }
+  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
+  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+bool WriteFile(const QString& path, const QByteArray& text) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+}
+
+QStringList ReadLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+enum class Action { kOk, kCancel, kLabelClick, kWindowClose };
+
+struct WayOut {
+  const char* name;
+  bool configured;  // CONFIG/application.ini with a warning and a download link
+  Action action;
+  QStringList opened;  // what the browser is given, one line per argument
+};
+
+// Names the case in test names and failure messages.
+void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
+
+class FlashWarning : public testing::TestWithParam<WayOut> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(m_install.isValid());
+    const QString bin = QDir(VORN_RUNTIME_DIR).absolutePath();
+    // Only the executable: no engine folder beside it.
+    ASSERT_TRUE(QFile::copy(bin + "/vorn", m_install.filePath("vorn")));
+    if (GetParam().configured) {
+      ASSERT_TRUE(WriteFile(m_install.filePath("CONFIG/application.ini"),
+                            "\xEF\xBB\xBF[Game]\r\n"
+                            "FlashWarning=This game needs Flash 10 or later. "
+                            "Click this text to download it.\r\n"
+                            "FlashLink=\\\\server\\share\\get flash.exe\r\n"));
+    }
+    // A stand-in browser that records each argument it is given on a line of its own.
+    m_browserLog = m_install.filePath("browser.log");
+    const QString browser = m_install.filePath("fake-bin/xdg-open");
+    ASSERT_TRUE(WriteFile(browser, QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' "
+                                           "\"$a\" >> '%1'; done\n")
+                                       .arg(m_browserLog)
+                                       .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(browser, QFile::ReadOwner | QFile::ExeOwner));
+  }
+
+  QTemporaryDir m_install;
+  QString m_browserLog;
+};
+
+TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
+  const WayOut& way = GetParam();
+  QProcess vorn;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("VORN_ENGINE_DIR");
+  env.insert("PATH", m_install.filePath("fake-bin") + ":" + env.value("PATH"));
+  vorn.setProcessEnvironment(env);
+  vorn.start(m_install.filePath("vorn"), {});
+  ASSERT_TRUE(vorn.waitForStarted());
+  auto stop = qScopeGuard([&vorn] {
+    if (vorn.state() != QProcess::NotRunning) {
+      vorn.kill();
+      vorn.waitForFinished();
+    }
+  });
+
+  const std::optional<QString> found =
+      RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--class", "vorn"});
+  ASSERT_TRUE(found && !found->isEmpty()) << "no warning dialog appeared";
+  const QString window = found->split('\n').first();
+  // Nothing else of vorn is on screen: no main window.
+  EXPECT_EQ(found->split('\n').size(), 1) << *found;
+  const std::optional<QString> geometry = RunTool("xdotool", {"getwindowgeometry", window});
+  ASSERT_TRUE(geometry);
+  EXPECT_TRUE(geometry->contains("Geometry: 326x95")) << *geometry;
+  EXPECT_EQ(RunTool("xdotool", {"getwindowname", window}), QString()) << "no caption but blanks";
+
+  auto clickAt = [&window](int x, int y) {
+    return RunTool("xdotool", {"mousemove", "--sync", "--window", window, QString::number(x),
+                               QString::number(y), "click", "1"});
+  };
+  switch (way.action) {
+    case Action::kOk:
+      ASSERT_TRUE(clickAt(245 + 36, 66 + 10));
+      break;
+    case Action::kCancel:
+      ASSERT_TRUE(clickAt(166 + 36, 66 + 10));
+      break;
+    case Action::kLabelClick:
+      ASSERT_TRUE(clickAt(16 + 150, 8 + 20));
+      break;
+    case Action::kWindowClose:
+      ASSERT_TRUE(RunTool("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"}));
+      break;
+  }
+
+  ASSERT_TRUE(vorn.waitForFinished(15000)) << "vorn did not end";
+  EXPECT_EQ(vorn.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(vorn.exitCode(), 0);
+  const QStringList diagnostics =
+      QString::fromUtf8(vorn.readAllStandardError()).split('\n').filter(kDiagnostic);
+  ASSERT_EQ(diagnostics.size(), 1) << diagnostics.join('\n');
+  EXPECT_TRUE(diagnostics.first().startsWith(kDiagnostic + "no engine manifest in"))
+      << diagnostics.first();
+
+  // The browser starts detached, so it may still be on its way when vorn has ended.
+  if (!way.opened.isEmpty())
+    test::WaitUntil([&] { return ReadLines(m_browserLog).size() >= way.opened.size(); }, 10000);
+  test::Wait(500);
+  EXPECT_EQ(ReadLines(m_browserLog), way.opened);
+}
+
+const QStringList kLink{"//server/share/get flash.exe"};
+
+INSTANTIATE_TEST_SUITE_P(WaysOut, FlashWarning,
+                         testing::Values(WayOut{"Ok", true, Action::kOk, kLink},
+                                         WayOut{"Cancel", true, Action::kCancel, {}},
+                                         WayOut{"LabelClick", true, Action::kLabelClick, kLink},
+                                         WayOut{"WindowClose", true, Action::kWindowClose, {}},
+                                         WayOut{"OkWithoutConfiguration", false, Action::kOk, {}}),
+                         [](const testing::TestParamInfo<WayOut>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
