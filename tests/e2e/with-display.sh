@@ -29,7 +29,11 @@ if command -v openbox >/dev/null; then
   done
 fi
 
-"$@"
+# In the background, so that a TERM reaches the trap at once and takes the display down too.
+"$@" &
+cmd=$!
+trap 'kill $cmd $wm $xvfb 2>/dev/null; wait 2>/dev/null; exit 143' TERM INT
+wait $cmd
 status=$?
 [ -n "$wm" ] && kill $wm 2>/dev/null
 kill $xvfb 2>/dev/null

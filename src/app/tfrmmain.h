@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "app/main_window_services.h"
+#include "app/main_window_state.h"
+#include "app/timer.h"
+#include "bridge/host_call_sender.h"
+#include "bridge/tshockwaveflashex.h"
+
+namespace flash {
+class FlashObject;
+}
+namespace bridge {
+class ProtocolTrace;
+}
+
+namespace app {
+
+/// What the start-up learned, as the main window reads it.
+struct StartupValues;
+
+/// Everything the main window is built from.
+struct MainWindowParts {
+  FormWindow& window;
+  flash::FlashObject& flash;
+  Screen& screen;
+  Shell& shell;
+  TimerFactory timers;
+  QString executableFolder;  // the movie "data" and CONFIG/ lie here
+  QString dataFolder;        // the per-user or shared data folder, as the start-up chose
+  bridge::ProtocolTrace* trace = nullptr;
+};
+
+/// The main window's logic: its state, its timers, the embedded Flash object and the
+/// handlers of the window's life (creation, first show, close, exit).
+///
+/// Every call into the movie goes through Send(); nothing is sent once closing is set. The
+/// handlers never end the process in the middle of a movie call: exits go through the
+/// shell, which the real program carries out at once.
+class TfrmMain {
+ public:
+  TfrmMain(MainWindowParts parts, const StartupValues& startup);
+  ~TfrmMain();
+  TfrmMain(const TfrmMain&) = delete;
+  TfrmMain& operator=(const TfrmMain&) = delete;
+
+  /// Creation: screen facts, save folder and its first files, the movie, the start calls.
+  void FormCreate();
+  /// Every time the window becomes visible; works only the first time.
+  void FormShow();
+  /// Every attempt to close; returns whether the window may close now.
+  bool FormCloseQuery();
+  /// The window really closes.
+  void FormClose();
+
+  /// The host-call sender: the one way into the movie.
+  void Send(const QString& request);
+
+  const MainWindowState& state() const { return m_state; }
+  MainWindowState& state() { return m_state; }
+  bridge::TShockwaveFlashEx& ShockwaveFlashEx1() { return m_shockwaveFlash; }
+
+  // The window's timers, by their names. Those whose handlers belong to display modes and
+  // focus handling are created here and get their handlers there.
+  std::unique_ptr<Timer> Timer1;                // 100 ms: delayed switch to full screen
+  std::unique_ptr<Timer> Timer2;                // 1 s
+  std::unique_ptr<Timer> Timer3;                // 1 s
+  std::unique_ptr<Timer> TimerCheckFullScreen;  // 200 ms, never enabled
+  std::unique_ptr<Timer> tmrUserActivity;       // 20 s
+  std::unique_ptr<Timer> TimerExit;             // 5 s: forced exit after the first close attempt
+  std::unique_ptr<Timer> TimerCheckPositions;   // 1 s
+  std::unique_ptr<Timer> TimerSetWidth;         // 10 ms
+  std::unique_ptr<Timer> TimerDXDrawCheck;      // 1 s
+  std::unique_ptr<Timer> TimerSetBorder;        // 2 s, never enabled
+
+ private:
+  void TimerExitTimer();
+  void ExitRoutine();
+  void ShockwaveFlashEx1FlashCall(const QString& request);
+  void FirstShowLayout();
+  std::unique_ptr<Timer> MakeTimer(int intervalMs, bool enabled);
+
+  MainWindowParts m_parts;
+  const StartupValues& m_startup;
+  MainWindowState m_state;
+  bridge::TShockwaveFlashEx m_shockwaveFlash;
+  bridge::HostCallSender m_sender;
+};
+
+}  // namespace app

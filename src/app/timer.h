@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QTimer;
+
+namespace app {
+
+/// A repeating timer of the main window: fires OnTimer every interval while enabled.
+/// Enabling a timer that already runs keeps its count; changing the interval restarts it.
+/// Handlers run on the GUI thread, one at a time, from the event loop.
+class Timer {
+ public:
+  virtual ~Timer() = default;
+  virtual void setInterval(int ms) = 0;
+  virtual int interval() const = 0;
+  virtual void setEnabled(bool enabled) = 0;
+  virtual bool enabled() const = 0;
+
+  std::function<void()> OnTimer;
+};
+
+/// Makes the timers of a window; tests hand in a manual clock's.
+using TimerFactory = std::function<std::unique_ptr<Timer>()>;
+
+/// A Timer on QTimer, for the real event loop.
+class QtTimer final : public Timer {
+ public:
+  QtTimer();
+  ~QtTimer() override;
+  void setInterval(int ms) override;
+  int interval() const override;
+  void setEnabled(bool enabled) override;
+  bool enabled() const override;
+
+ private:
+  std::unique_ptr<QTimer> m_timer;
+};
+
+/// The factory of QtTimers.
+TimerFactory QtTimerFactory();
+
+}  // namespace app
