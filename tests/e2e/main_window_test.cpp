@@ -31,8 +31,12 @@ QJsonObject AnswerExit() {
 TEST(MainWindow, FirstStartCreatesTheSaveFolderAndTheMovieGetsTheStartCalls) {
   VornProcess vorn;
   vorn.writeConfig("SaveDir=GAME\r\n");
+  // The movie reads its save files through the folder URL it is given.
+  vorn.writeScript(QJsonObject{
+      {"on", QJsonObject{{"setAppPath", QJsonArray{QJsonObject{{"load", "$argplayers"}}}}}}});
   ASSERT_TRUE(vorn.start());
   ASSERT_TRUE(vorn.waitForTrace("<string>setOptions</string>")) << vorn.trace().join('\n');
+  ASSERT_TRUE(vorn.waitForTrace("probeLoaded")) << vorn.trace().join('\n');
 
   const QString save = vorn.dataHome() + "/Oxtander/GAME/SAVE/";
   EXPECT_EQ(ReadBytes(save + "players"), "&lt;data&gt;&lt;/data&gt;\r\n");
@@ -49,6 +53,21 @@ TEST(MainWindow, FirstStartCreatesTheSaveFolderAndTheMovieGetsTheStartCalls) {
   ASSERT_EQ(received.size(), 3);
   EXPECT_TRUE(received[0].contains("<string>file://" + save + "</string>"));
   EXPECT_TRUE(received[2].contains("<string>&lt;data&gt;&lt;/data&gt;&#13;\\n</string>"));
+  EXPECT_TRUE(vorn.callsFromMovie().filter("probeLoaded").value(0).contains(
+      "<string>&amp;lt;data&amp;gt;&amp;lt;/data&amp;gt;&#13;\\n</string>"))
+      << vorn.trace().join('\n');
+}
+
+TEST(MainWindow, SharedDirKeepsTheSavesInTheFolderAllUsersShare) {
+  VornProcess vorn;
+  QTemporaryDir shared;
+  vorn.writeConfig("SaveDir=GAME\nsharedDir=1\n");
+  ASSERT_TRUE(vorn.start({}, QString(), {{"VORN_SHARED_DATA_DIR", shared.path()}}));
+  ASSERT_TRUE(vorn.waitForTrace("setOptions"));
+  EXPECT_TRUE(vorn.callsToMovie().contains(
+      Request("setAppPath", "file://" + shared.path() + "/Oxtander/GAME/SAVE/")));
+  EXPECT_TRUE(QFile::exists(shared.path() + "/Oxtander/GAME/SAVE/options"));
+  EXPECT_FALSE(QFile::exists(vorn.dataHome() + "/Oxtander"));
 }
 
 TEST(MainWindow, ASecondStartSendsTheCurrentOptions) {

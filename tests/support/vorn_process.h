@@ -75,10 +75,13 @@ class VornProcess {
     if (file.open(QIODevice::WriteOnly)) file.write(bytes);
   }
 
-  /// Starts vorn with `arguments`, on the test's display or on `display` (a VirtualDisplay's).
-  bool start(const QStringList& arguments = {}, const QString& display = QString()) {
+  /// Starts vorn with `arguments`, on the test's display or on `display` (a VirtualDisplay's),
+  /// with `extraEnvironment` on top of the test's own.
+  bool start(const QStringList& arguments = {}, const QString& display = QString(),
+             const QList<std::pair<QString, QString>>& extraEnvironment = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!display.isEmpty()) env.insert("DISPLAY", display);
+    for (const auto& [name, value] : extraEnvironment) env.insert(name, value);
     m_env = env;
     env.insert("HOME", home());
     env.insert("XDG_DATA_HOME", dataHome());
