@@ -89,7 +89,7 @@ def main():
         print()
         print("Machine: %s CPUs, at most %d%% busy in the second before each measurement%s" % (
             args.cpus or "?", args.busy,
-            "" if args.busy < 10 else ": other work was running, figures are skewed"))
+            "" if args.busy < 10 else ": other work was running, figures are skewed either way"))
 
     print()
     print("Targets")

@@ -40,7 +40,9 @@ if ! command -v chromium >/dev/null; then
 fi
 
 # Percent of all CPUs busy over one second. The figures are only comparable when the machine
-# was idle before each measurement; the highest value goes into the report.
+# was idle before each measurement; the highest value goes into the report. Other work skews
+# them both ways: it takes CPU time, but it also keeps idle virtual CPUs from halting, and on a
+# VM that halts at once a call between processes that finds its CPU halted waits to wake it.
 busiest=0
 sample_busy() {
   local u n s i w q sq st t1 i1 t2 i2 busy
