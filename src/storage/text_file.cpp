@@ -2,15 +2,18 @@
 
 #include <QByteArrayView>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 
+#include "storage/folder_handle.h"
 #include "storage/windows1252.h"
 
 namespace storage {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+
+const QString kNoConverter = u"The C library has no Windows-1252 converter"_s;
 
 void SetError(QString* error, const QString& message) {
   if (error) *error = message;
@@ -23,7 +26,7 @@ QString DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding)
   return decoder.decode(bytes);
 }
 
-QString DecodeText(const QByteArray& bytes) {
+std::optional<QString> DecodeText(const QByteArray& bytes) {
   if (bytes.startsWith("\xEF\xBB\xBF")) {
     return DecodeUnicode(QByteArrayView(bytes).sliced(3), QStringConverter::Utf8);
   }
@@ -59,6 +62,11 @@ QString LinesText(const QStringList& lines) {
   return text;
 }
 
+std::optional<QByteArray> TextFileBytes(const QString& text) {
+  // The encoder sets the line ends in the same pass: a save can be a megabyte.
+  return EncodeWindows1252(text, LineEnds::kCrLf);
+}
+
 std::optional<QStringList> ReadTextLines(const QString& path, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
@@ -70,24 +78,23 @@ std::optional<QStringList> ReadTextLines(const QString& path, QString* error) {
     SetError(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
     return std::nullopt;
   }
-  return SplitLines(DecodeText(bytes));
+  const std::optional<QString> text = DecodeText(bytes);
+  if (!text) {
+    SetError(error, kNoConverter);
+    return std::nullopt;
+  }
+  return SplitLines(*text);
 }
 
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
-  // QSaveFile writes a temporary file beside the target, syncs it and renames it over the
-  // target on commit, so a crash or a full disk leaves the old file or the new one, never a
-  // part. It refuses to fall back to writing in place.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) {
-    SetError(error, u"Cannot create \"%1\": %2"_s.arg(path, file.errorString()));
+  const std::optional<QByteArray> bytes = EncodeWindows1252(LinesText(lines));
+  if (!bytes) {
+    SetError(error, kNoConverter);
     return false;
   }
-  file.write(EncodeWindows1252(LinesText(lines)));
-  if (!file.commit()) {
-    SetError(error, u"Cannot write \"%1\": %2"_s.arg(path, file.errorString()));
-    return false;
-  }
-  return true;
+  const QFileInfo target(path);
+  const std::optional<FolderHandle> folder = FolderHandle::Open(target.path(), error);
+  return folder && folder->ReplaceFile(target.fileName(), *bytes, error);
 }
 
 }  // namespace storage

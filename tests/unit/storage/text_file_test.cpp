@@ -52,6 +52,34 @@ TEST_F(TextFileTest, ReadTable) {
   }
 }
 
+TEST(TextFile, TextFileBytesEndEveryLineWithCrLf) {
+  const QString cases[] = {
+      u""_s,
+      u"a"_s,
+      u"\n"_s,
+      u"\r"_s,
+      u"\r\n"_s,
+      u"\n\r"_s,
+      u"a\nb"_s,
+      u"a\rb\r"_s,
+      u"a\r\nb"_s,
+      u"a\r\r\nb\n\n"_s,
+      u"\r\n\r\nx\r"_s,
+      // Lines longer than the blocks the line ends are looked for in, ends at every place.
+      QString(40, u'x') + u"\n"_s + QString(31, u'y') + u"\r"_s + QString(15, u'z') + u"\r\n"_s +
+          QString(16, u'w') + u"\r"_s + QString(17, u'v'),
+      QString(15, u'x') + u"\r"_s + QString(32, u'y') + u"\r\n"_s,
+  };
+  for (const QString& text : cases) {
+    EXPECT_EQ(TextFileBytes(text), LinesText(SplitLines(text)).toLatin1())
+        << text.toLatin1().toHex(' ').toStdString();
+  }
+  EXPECT_EQ(TextFileBytes(u"é\rb€\nc\r\nd😀é"_s), "\xE9\r\nb\x80\r\nc\r\nd?\xE9\r\n");
+  // Many lines of one kind of line end must not search the whole rest for the other kind.
+  const QString crOnly = u"line\r"_s.repeated(200000);
+  EXPECT_EQ(TextFileBytes(crOnly), QByteArray("line\r\n").repeated(200000));
+}
+
 TEST_F(TextFileTest, ReadingAMissingFileFails) {
   QString error;
   EXPECT_EQ(ReadTextLines(PathOf(u"missing"_s), &error), std::nullopt);

@@ -33,6 +33,15 @@ TEST(Windows1252, EncodeTable) {
       {u"Ā中ł"_s, "???"},
       {u"a😀b"_s, "a?b"},  // a surrogate pair is one character
       {QString(QChar(0xD83D)) + u"a"_s + QChar(0xDE00), "?a?"},  // lone halves
+      {QString(QChar(0xD83D)) + QChar(0xE9), "?\xE9"},           // a half before a character
+      {u"x"_s + QChar(0xD83D), "x?"},                            // a half at the very end
+      // Characters beyond ASCII side by side, refused and not, each asked for again.
+      {u"€€中€😀😀é\u0081Āx中"_s, "\x80\x80?\x80??\xE9\x81?x?"},
+      // Long ASCII runs, copied in blocks, broken at uneven places.
+      {QString(37, u'a') + u"é"_s + QString(16, u'b') + u"中"_s + QString(5, u'c'),
+       QByteArray(37, 'a') + "\xE9" + QByteArray(16, 'b') + "?" + QByteArray(5, 'c')},
+      {QString(20, u'a') + u"\uFFFD😀\u8000\u0100"_s + QString(20, u'b'),  // none of them ASCII
+       QByteArray(20, 'a') + "????" + QByteArray(20, 'b')},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeWindows1252(c.text), c.bytes) << c.text;
@@ -47,7 +56,12 @@ TEST(Windows1252, DecodeMapsEveryByte) {
 
 TEST(Windows1252, AllBytesSurviveARoundTrip) {
   const QByteArray all = BytesFrom(0x00, 0xFF);
-  EXPECT_EQ(EncodeWindows1252(DecodeWindows1252(all)), all);
+  EXPECT_EQ(EncodeWindows1252(DecodeWindows1252(all).value()), all);
+  // Undefined bytes next to defined ones, and each more than once.
+  const QByteArray mixed = "\x81\x81\xE9\x9D\x80\x8D\x8F\x90x\x90";
+  const std::optional<QString> decoded = DecodeWindows1252(mixed);
+  EXPECT_EQ(decoded, u"\u0081\u0081é\u009D€\u008D\u008F\u0090x\u0090"_s);
+  EXPECT_EQ(EncodeWindows1252(decoded.value()), mixed);
 }
 
 }  // namespace

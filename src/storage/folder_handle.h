@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <optional>
+#include <utility>
+
+namespace storage {
+
+/// Names of the temporary files a replacement writes start with this; no save may.
+inline constexpr char kTemporaryFilePrefix[] = ".vorn-tmp-";
+
+/// An open folder of the file system. Every name given to it is one plain level ("a", never
+/// "a/b", "." or ".."), looked up from the open folder and never through a symbolic link, so
+/// neither a link nor a folder renamed meanwhile can lead an operation out of it.
+class FolderHandle {
+ public:
+  /// Opens the folder at `path`; the path itself may pass through symbolic links.
+  static std::optional<FolderHandle> Open(const QString& path, QString* error = nullptr);
+
+  FolderHandle(FolderHandle&& other) noexcept;
+  FolderHandle& operator=(FolderHandle&& other) noexcept;
+  FolderHandle(const FolderHandle&) = delete;
+  FolderHandle& operator=(const FolderHandle&) = delete;
+  ~FolderHandle();
+
+  /// Opens the subfolder `name`. Fails on a link or a file; *missing tells a name not there.
+  std::optional<FolderHandle> OpenChild(const QString& name, QString* error = nullptr,
+                                        bool* missing = nullptr) const;
+
+  /// Creates the subfolder `name` and syncs this folder so the new entry survives a power cut.
+  /// An existing one is fine.
+  bool MakeChild(const QString& name, QString* error = nullptr) const;
+
+  /// Replaces the file `name` whole: writes a temporary file here, syncs it, renames it over
+  /// `name` and syncs this folder. A crash at any point leaves the old file or the new one; a
+  /// leftover temporary file carries kTemporaryFilePrefix. Keeps an old file's permissions.
+  /// Refuses a link or a folder at `name`. False: the old file is untouched, except when only
+  /// the final folder sync failed, in which case the new file is in place but maybe not on disk.
+  bool ReplaceFile(const QString& name, QByteArrayView bytes, QString* error = nullptr) const;
+
+  /// Deletes the file `name` and syncs this folder; a missing file is success. Refuses a link.
+  bool RemoveFile(const QString& name, QString* error = nullptr) const;
+
+ private:
+  FolderHandle(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}
+
+  int m_fd = -1;
+  QString m_path;  // for messages only; operations go through m_fd
+};
+
+}  // namespace storage

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace storage {
+
+/// A file name the movie gave, taken apart into the levels below the save folder.
+struct SaveName {
+  QStringList folders;  // outermost first; empty for a file directly in the save folder
+  QString file;
+};
+
+/// Accepts a name only when it stays inside the save folder. "/" and "\" both separate levels
+/// (as they did on Windows); empty and "." levels are skipped. Refused: an empty name, an
+/// absolute one, any ".." level, a name ending in a separator or ".", a NUL character, and a
+/// file level starting with kTemporaryFilePrefix. nullopt and *error when refused.
+std::optional<SaveName> ParseSaveName(const QString& fileName, QString* error = nullptr);
+
+}  // namespace storage
