@@ -5,7 +5,9 @@
 #include "app/startup.h"
 #include "app/tfrmmain.h"
 #include "bridge/protocol_trace.h"
+#include "media/qt_speech.h"
 #include "platform/desktop/folders.h"
+#include "platform/display/xrandr_display_surface.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
 
@@ -20,11 +22,13 @@ int main(int argc, char** argv) {
   const auto trace = bridge::ProtocolTrace::FromEnvironment();
   app::MainWindowWidget window;
   flash::RuffleFlashObject flashObject(&window, flash::EngineFolder());
+  display::XRandrDisplaySurface surface(&window);
+  media::QtSpeech speech;
   app::QtScreen screen;
   app::QtShell shell(&window);
   app::TfrmMain form(
       app::MainWindowParts{
-          window, flashObject, screen, shell, app::QtTimerFactory(),
+          window, flashObject, surface, screen, shell, app::QtTimerFactory(), &speech,
           QCoreApplication::applicationDirPath(),
           startup.values.sharedFolder ? desktop::SharedDataFolder() : desktop::PerUserDataFolder(),
           trace.get()},

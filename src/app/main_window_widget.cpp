@@ -10,14 +10,16 @@
 
 #include "app/tfrmmain.h"
 #include "platform/desktop/browser.h"
+#include "platform/desktop/menu_key_grab.h"
+#include "platform/desktop/screen_saver_inhibitor.h"
+#include "platform/desktop/window_stacking.h"
+#include "platform/desktop/user_activity.h"
+#include "platform/display/display_modes.h"
 
 namespace app {
 
 MainWindowWidget::MainWindowWidget() {
-  // System menu and minimise only: the window has no maximise button and no resizing.
-  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                 Qt::WindowCloseButtonHint);
+  setWindowFlags(flagsFor(m_border, m_stayOnTop));
   setAttribute(Qt::WA_DeleteOnClose, false);
   QPalette black = palette();
   black.setColor(QPalette::Window, Qt::black);
@@ -36,9 +38,96 @@ void MainWindowWidget::setClientSize(const QSize& size) { setFixedSize(size); }
 
 QSize MainWindowWidget::clientSize() const { return size(); }
 
-QSize MainWindowWidget::frameSize() const { return frameGeometry().size(); }
+QSize MainWindowWidget::frameSize() const {
+  // Qt learns a new frame from the window manager some time after the border changed.
+  if (m_border == BorderStyle::None) return size();
+  return frameGeometry().size();
+}
 
-void MainWindowWidget::moveTo(const QPoint& topLeft) { move(topLeft); }
+void MainWindowWidget::moveTo(const QPoint& topLeft) {
+  m_placedAt = topLeft;
+  placeOuterCorner(topLeft);
+}
+
+QPoint MainWindowWidget::position() const { return pos(); }
+
+// A fixed-size window with a caption, system menu and minimise only, or no border at all.
+Qt::WindowFlags MainWindowWidget::flagsFor(BorderStyle border, bool stayOnTop) {
+  Qt::WindowFlags flags = Qt::Window;
+  if (border == BorderStyle::None)
+    flags |= Qt::FramelessWindowHint;
+  else
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+             Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+  if (stayOnTop) flags |= Qt::WindowStaysOnTopHint;
+  return flags;
+}
+
+// New flags hide the window; a visible window is shown again at once. Its outer corner goes
+// where the window was last placed: with the frame changing, the corner Qt reports right now
+// still counts the old frame.
+void MainWindowWidget::applyFlags(BorderStyle border, bool stayOnTop) {
+  const Qt::WindowFlags flags = flagsFor(border, stayOnTop);
+  m_border = border;
+  m_stayOnTop = stayOnTop;
+  if (windowFlags() == flags) return;
+  const bool wasVisible = isVisible();
+  setWindowFlags(flags);
+  if (wasVisible) show();
+  placeOuterCorner(m_placedAt);
+}
+
+void MainWindowWidget::placeOuterCorner(const QPoint& topLeft) {
+  // Without a border the window is its client area; placing that directly does not depend on
+  // a frame Qt may still remember from before.
+  if (m_border == BorderStyle::None)
+    setGeometry(QRect(topLeft, size()));
+  else
+    move(topLeft);
+}
+
+void MainWindowWidget::setBorderStyle(BorderStyle style) { applyFlags(style, m_stayOnTop); }
+
+void MainWindowWidget::setStayOnTop(bool stayOnTop) { applyFlags(m_border, stayOnTop); }
+
+void MainWindowWidget::setTopmostBand(bool topmost) { desktop::SetAboveOthers(this, topmost); }
+
+void MainWindowWidget::sendToBottom() { desktop::LowerToBottom(this); }
+
+// Qt's own view of the focus: it changes with the very event that reports the activation,
+// while the window manager's active-window property may follow later.
+bool MainWindowWidget::isForeground() const { return isActiveWindow(); }
+
+FormWindow::WindowState MainWindowWidget::windowState() const {
+  if (isMinimized()) return WindowState::Minimised;
+  if (isMaximized()) return WindowState::Maximised;
+  return WindowState::Normal;
+}
+
+void MainWindowWidget::setWindowState(WindowState state) {
+  if (state == windowState()) return;
+  if (state == WindowState::Minimised)
+    showMinimized();
+  else if (state == WindowState::Maximised)
+    showMaximized();
+  else
+    showNormal();
+}
+
+void MainWindowWidget::bringApplicationToFront() {
+  desktop::BringToFront(this);
+  if (isMinimized()) showNormal();
+}
+
+void MainWindowWidget::takeFocus() { activateWindow(); }
+
+void MainWindowWidget::savePlacement() { m_placement = saveGeometry(); }
+
+void MainWindowWidget::restorePlacement() {
+  if (m_placement.isEmpty()) return;
+  restoreGeometry(m_placement);
+  m_placement.clear();
+}
 
 void MainWindowWidget::hide() { QWidget::hide(); }
 
@@ -61,6 +150,32 @@ void MainWindowWidget::closeEvent(QCloseEvent* event) {
   QCoreApplication::quit();
 }
 
+void MainWindowWidget::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (!m_form) return;
+  if (event->type() == QEvent::ActivationChange) {
+    m_form->ActivationChange();
+  } else if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+             !(static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)) {
+    // Qt learns of a minimise only once it happened; the window's own minimise command is
+    // the nearest equivalent.
+    constexpr int kMinimiseCommand = 0xF020;
+    m_form->WMSysCommand(kMinimiseCommand);
+  }
+}
+
+void MainWindowWidget::mousePressEvent(QMouseEvent* event) {
+  // The form's own surface has no use for the right button.
+  if (event->button() == Qt::RightButton) {
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+// Tab never moves the focus away from the movie.
+bool MainWindowWidget::focusNextPrevChild(bool) { return false; }
+
 int QtScreen::dotsPerInch() const {
   const QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? qRound(screen->logicalDotsPerInchX()) : 96;
@@ -71,6 +186,40 @@ QSize QtScreen::size() const {
   return screen ? screen->size() : QSize();
 }
 
+int QtScreen::panelHeight() const {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  if (!screen) return 0;
+  const QRect whole = screen->geometry();
+  const QRect available = screen->availableGeometry();
+  // A panel at a side reserves width, and counts with its full height.
+  if (available.width() < whole.width()) return whole.height();
+  return whole.height() - available.height();
+}
+
+QtShell::QtShell(QWidget* owner) : m_owner(owner) {}
+
+QtShell::~QtShell() = default;
+
+void QtShell::inhibitScreenSaver() {
+  if (!m_screenSaver) m_screenSaver = std::make_unique<desktop::ScreenSaverInhibitor>();
+  m_screenSaver->Inhibit("A game is running");
+}
+
+void QtShell::releaseScreenSaver() {
+  if (m_screenSaver) m_screenSaver->Release();
+}
+
+void QtShell::grabMenuKey() {
+  if (!m_menuKey) m_menuKey = std::make_unique<desktop::MenuKeyGrab>();
+  m_menuKey->Grab();
+}
+
+void QtShell::releaseMenuKey() {
+  if (m_menuKey) m_menuKey->Release();
+}
+
+void QtShell::simulateUserActivity() { desktop::SimulateUserActivity(); }
+
 void QtShell::showMessage(const QString& text) {
   QMessageBox::information(m_owner, QApplication::applicationDisplayName(), text);
 }
@@ -78,6 +227,10 @@ void QtShell::showMessage(const QString& text) {
 void QtShell::openUrl(const QString& address) { desktop::OpenInBrowser(address); }
 
 void QtShell::exitProcess(int code) {
+  // _exit runs no destructors and no exit hooks: give back what the desktop lent us.
+  releaseMenuKey();
+  releaseScreenSaver();
+  display::RestoreDisplayModes();
   std::fflush(nullptr);
   // At once: no event loop, no destructors of half-torn windows; the engine's processes
   // notice their parent is gone and end themselves.

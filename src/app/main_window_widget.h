@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QWidget>
+#include <memory>
 
 #include "app/main_window_services.h"
+
+namespace desktop {
+class ScreenSaverInhibitor;
+class MenuKeyGrab;
+}  // namespace desktop
 
 namespace app {
 
@@ -24,15 +30,38 @@ class MainWindowWidget final : public QWidget, public FormWindow {
   QSize clientSize() const override;
   QSize frameSize() const override;
   void moveTo(const QPoint& topLeft) override;
+  QPoint position() const override;
+  void setBorderStyle(BorderStyle style) override;
+  void setStayOnTop(bool stayOnTop) override;
+  void setTopmostBand(bool topmost) override;
+  void sendToBottom() override;
+  bool isForeground() const override;
+  WindowState windowState() const override;
+  void setWindowState(WindowState state) override;
+  void bringApplicationToFront() override;
+  void takeFocus() override;
+  void savePlacement() override;
+  void restorePlacement() override;
   void hide() override;
   void close() override;
 
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
+  static Qt::WindowFlags flagsFor(BorderStyle border, bool stayOnTop);
+  void applyFlags(BorderStyle border, bool stayOnTop);
+  void placeOuterCorner(const QPoint& topLeft);
+
   TfrmMain* m_form = nullptr;
+  BorderStyle m_border = BorderStyle::Single;
+  bool m_stayOnTop = false;
+  QPoint m_placedAt;  // the outer corner the window was last moved to
+  QByteArray m_placement;  // empty when none is saved
 };
 
 /// The primary screen.
@@ -40,18 +69,27 @@ class QtScreen final : public Screen {
  public:
   int dotsPerInch() const override;
   QSize size() const override;
+  int panelHeight() const override;
 };
 
-/// Message boxes, the browser and the process, for real.
+/// Message boxes, the browser, the process and the desktop's services, for real.
 class QtShell final : public Shell {
  public:
-  explicit QtShell(QWidget* owner) : m_owner(owner) {}
+  explicit QtShell(QWidget* owner);
+  ~QtShell() override;
   void showMessage(const QString& text) override;
   void openUrl(const QString& address) override;
   [[noreturn]] void exitProcess(int code) override;
+  void inhibitScreenSaver() override;
+  void releaseScreenSaver() override;
+  void grabMenuKey() override;
+  void releaseMenuKey() override;
+  void simulateUserActivity() override;
 
  private:
   QWidget* m_owner;
+  std::unique_ptr<desktop::ScreenSaverInhibitor> m_screenSaver;
+  std::unique_ptr<desktop::MenuKeyGrab> m_menuKey;
 };
 
 }  // namespace app

@@ -1,16 +1,28 @@
 #pragma once
 
+#include <QDomDocument>
+#include <QRect>
 #include <QString>
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include "app/main_window_services.h"
 #include "app/main_window_state.h"
+#include "app/tfishotkey.h"
 #include "app/timer.h"
+#include "bridge/flash_request.h"
 #include "bridge/host_call_sender.h"
 #include "bridge/tshockwaveflashex.h"
 
 namespace flash {
 class FlashObject;
+}
+namespace display {
+class DisplaySurface;
+}
+namespace media {
+class Speech;
 }
 namespace bridge {
 class ProtocolTrace;
@@ -25,9 +37,11 @@ struct StartupValues;
 struct MainWindowParts {
   FormWindow& window;
   flash::FlashObject& flash;
+  display::DisplaySurface& DXDraw1;
   Screen& screen;
   Shell& shell;
   TimerFactory timers;
+  media::Speech* speech = nullptr;  // none: texts are not spoken
   QString executableFolder;  // the movie "data" and CONFIG/ lie here
   QString dataFolder;        // the per-user or shared data folder, as the start-up chose
   bridge::ProtocolTrace* trace = nullptr;
@@ -58,6 +72,30 @@ class TfrmMain {
   /// The host-call sender: the one way into the movie.
   void Send(const QString& request);
 
+  /// The window became or stopped being the desktop's foreground window.
+  void ActivationChange();
+  /// A system command for the window, such as the title bar's minimise (0xF020).
+  void WMSysCommand(int command);
+  /// Keys, seen before the Flash object sees them (Qt::Key, modifier bits).
+  void FormKeyDown(int key, std::uint8_t shift);
+  void FormKeyUp(int key, std::uint8_t shift);
+
+  /// Switches between windowed mode and full screen, optionally verified a second later.
+  void DisplaySwitch(bool toFullScreen, bool verify);
+  /// The current screen size becomes the saved desktop size.
+  void DesktopSizeRefresh();
+  /// Puts back the saved placements of other windows and desktop icons; none are recorded.
+  void RestoreDesktopLayout();
+  /// The panel's height as the window's decisions count it.
+  int TaskbarHeight() const;
+  /// Whether windowed mode fits the saved desktop with its panel.
+  bool WindowedFit() const;
+  /// Whether the saved desktop is at least as wide as the movie.
+  bool WideDesktop() const;
+
+  /// Where the Flash object sits in the client area.
+  QRect FlashGeometry() const { return m_flashRect; }
+
   const MainWindowState& state() const { return m_state; }
   MainWindowState& state() { return m_state; }
   bridge::TShockwaveFlashEx& ShockwaveFlashEx1() { return m_shockwaveFlash; }
@@ -77,16 +115,39 @@ class TfrmMain {
 
  private:
   void TimerExitTimer();
+  void Timer1Timer();
+  void TimerDXDrawCheckTimer();
+  void TimerCheckPositionsTimer();
+  void TimerSetWidthTimer();
+  void Timer2Timer();
+  void Timer3Timer();
+  void tmrUserActivityTimer();
   void ExitRoutine();
   void ShockwaveFlashEx1FlashCall(const QString& request);
+  void DispatchStep();
+  void RunCommand(const QString& name, const QString& dataArgument);
+  void FullScreenCommand(const QString& param);
   void FirstShowLayout();
+  void FlashCentring();
+  void EnterFullScreen(bool verify);
+  void LeaveFullScreen();
+  void SetClientSize(int width, int height);
+  void SetFlashGeometry(const QRect& rect);
+  void CentreOnScreen();
   std::unique_ptr<Timer> MakeTimer(int intervalMs, bool enabled);
 
   MainWindowParts m_parts;
   const StartupValues& m_startup;
   MainWindowState m_state;
+  QRect m_flashRect{-5, -5, 780, 567};
+  // Saved placements of other windows and desktop icon positions. Nothing records them.
+  std::vector<std::pair<quint64, QRect>> m_savedWindowPlacements;
+  std::vector<std::pair<int, QPoint>> m_savedIconPositions;
   bridge::TShockwaveFlashEx m_shockwaveFlash;
   bridge::HostCallSender m_sender;
+  std::unique_ptr<TfisHotKey> m_fisHotKey;
+  std::deque<bridge::TFlashRequest> m_requestQueue;
+  QDomDocument xmlDoc;  // the last command document of the general form
 };
 
 }  // namespace app

@@ -91,7 +91,15 @@ void TShockwaveFlashEx::HandleFlashCall(const QString& request) {
 }
 
 bool TShockwaveFlashEx::FilterMessage(const InputMessage& m) {
-  if (m.type == Type::KeyDown) return m.key == Qt::Key_Shift || m.key == Qt::Key_Menu;
+  // The owner previews every key before the engine, whatever the engine then gets.
+  if (m.type == Type::KeyDown) {
+    Fire(OnKeyDown, m.key, m.modifiers);
+    return m.key == Qt::Key_Shift || m.key == Qt::Key_Menu;
+  }
+  if (m.type == Type::KeyUp) {
+    Fire(OnKeyUp, m.key, m.modifiers);
+    return false;
+  }
   if (m.type == Type::ButtonDown && m.button == Button::Right) {
     // The engine would open its own context menu; the host shows its menu instead.
     Fire(OnRightClick);

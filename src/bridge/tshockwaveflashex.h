@@ -48,6 +48,9 @@ class TShockwaveFlashEx {
   MouseMoveHandler OnMouseMove;
   /// Left button pressed and released over the movie.
   std::function<void()> OnClick;
+  /// Key pressed or released (Qt::Key, modifier bits), before the engine sees it.
+  std::function<void(int key, std::uint8_t shift)> OnKeyDown;
+  std::function<void(int key, std::uint8_t shift)> OnKeyUp;
   /// Right button pressed; the press never reaches the engine.
   std::function<void()> OnRightClick;
   /// Keeps left down/up/double click and right up from the engine while set.

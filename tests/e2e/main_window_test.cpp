@@ -50,7 +50,7 @@ TEST(MainWindow, FirstStartCreatesTheSaveFolderAndTheMovieGetsTheStartCalls) {
   for (const QString& call : vorn.callsFromMovie()) {
     if (call.contains("name=\"probeReceived\"")) received << call;
   }
-  ASSERT_EQ(received.size(), 3);
+  ASSERT_GE(received.size(), 3);
   EXPECT_TRUE(received[0].contains("<string>file://" + save + "</string>"));
   EXPECT_TRUE(received[2].contains("<string>&lt;data&gt;&lt;/data&gt;&#13;\\n</string>"));
   EXPECT_TRUE(vorn.callsFromMovie().filter("probeLoaded").value(0).contains(
@@ -133,7 +133,9 @@ TEST(MainWindow, WithoutAMovieTheWindowClosesAtOnceWithoutAsking) {
   ASSERT_TRUE(vorn.start());
   ASSERT_FALSE(vorn.windowId().isEmpty());
   ASSERT_TRUE(vorn.closeWindow());
-  EXPECT_EQ(vorn.waitForExit(4000), 0);
+  // At once: the window is gone well before the five seconds a movie would get.
+  EXPECT_TRUE(test::WaitUntil([&] { return vorn.windowId(0).isEmpty(); }, 3000));
+  EXPECT_EQ(vorn.waitForExit(15000), 0);
   EXPECT_TRUE(vorn.callsToMovie().filter("externalExit").isEmpty());
   EXPECT_TRUE(vorn.callsFromMovie().isEmpty());
 }

@@ -17,6 +17,7 @@ class FakeFlashObject : public flash::FlashObject {
   void setMovie(const QString& path) override { movie = path; }
   void setScaleMode(int mode) override { scale_mode = mode; }
   void setGeometry(const QRect& rect) override { geometry = rect; }
+  void pressLeftButtonAt(const QPoint& point) override { presses.push_back(point); }
   void allowFolder(const QString& folder) override { allowed_folders.push_back(folder); }
   void destroy() override { destroyed = true; }
 
@@ -47,6 +48,7 @@ class FakeFlashObject : public flash::FlashObject {
   QString movie;
   int scale_mode = 0;
   QRect geometry;
+  std::vector<QPoint> presses;
   std::vector<QString> allowed_folders;
   bool destroyed = false;
 };

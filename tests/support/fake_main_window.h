@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 #include "app/main_window_services.h"
+#include "platform/display/display_surface.h"
 
 // Fakes of the main window's surroundings, recording what the window's logic asked for.
 namespace test {
@@ -13,9 +16,11 @@ class FakeScreen final : public app::Screen {
  public:
   int dotsPerInch() const override { return dpi; }
   QSize size() const override { return screen; }
+  int panelHeight() const override { return panel; }
 
   int dpi = 96;
   QSize screen{1920, 1080};
+  int panel = 0;
 };
 
 class FakeFormWindow final : public app::FormWindow {
@@ -26,6 +31,21 @@ class FakeFormWindow final : public app::FormWindow {
   QSize clientSize() const override { return client; }
   QSize frameSize() const override { return client + frameExtra; }
   void moveTo(const QPoint& point) override { topLeft = point; }
+  QPoint position() const override { return topLeft; }
+  void setBorderStyle(BorderStyle style) override { border = style; }
+  void setStayOnTop(bool on) override { stayOnTop = on; }
+  void setTopmostBand(bool on) override { topmost = on; }
+  void sendToBottom() override { ++sentToBottom; }
+  bool isForeground() const override { return foreground; }
+  WindowState windowState() const override { return state; }
+  void setWindowState(WindowState s) override { state = s; }
+  void bringApplicationToFront() override { ++broughtToFront; }
+  void takeFocus() override { ++focusTaken; }
+  void savePlacement() override { placement = topLeft; }
+  void restorePlacement() override {
+    if (placement) topLeft = *placement;
+    placement.reset();
+  }
   void hide() override { visible = false; }
   void close() override { ++closeCalls; }
 
@@ -34,6 +54,15 @@ class FakeFormWindow final : public app::FormWindow {
   QSize client{775, 562};
   QSize frameExtra{0, 0};
   QPoint topLeft;
+  BorderStyle border = BorderStyle::Single;
+  bool stayOnTop = false;
+  bool topmost = false;
+  int sentToBottom = 0;
+  bool foreground = true;
+  WindowState state = WindowState::Normal;
+  int broughtToFront = 0;
+  int focusTaken = 0;
+  std::optional<QPoint> placement;
   bool visible = true;
   int closeCalls = 0;
 };
@@ -43,10 +72,46 @@ class FakeShell final : public app::Shell {
   void showMessage(const QString& text) override { messages << text; }
   void openUrl(const QString& address) override { opened << address; }
   void exitProcess(int code) override { exitCodes << code; }
+  void inhibitScreenSaver() override { screenSaverInhibited = true; }
+  void releaseScreenSaver() override { screenSaverInhibited = false; }
+  void grabMenuKey() override { menuKeyGrabbed = true; }
+  void releaseMenuKey() override { menuKeyGrabbed = false; }
+  void simulateUserActivity() override { ++userActivity; }
 
+  bool screenSaverInhibited = false;
+  bool menuKeyGrabbed = false;
+  int userActivity = 0;
   QStringList messages;
   QStringList opened;
   QList<int> exitCodes;
+};
+
+/// A display surface with a scripted list of modes the monitor takes.
+class FakeDisplaySurface final : public display::DisplaySurface {
+ public:
+  InitResult Initialize() override {
+    ++initializeCalls;
+    attempts.push_back(QSize(displayWidth, displayHeight));
+    if (!options.fullScreen) return InitResult::Ok;
+    if (failWithError) return InitResult::Error;
+    if (!modes.contains(QSize(displayWidth, displayHeight))) return InitResult::Refused;
+    initialized = true;
+    mode = QSize(displayWidth, displayHeight);
+    return InitResult::Ok;
+  }
+  void Finalize() override {
+    initialized = false;
+    mode = QSize();
+  }
+  bool Initialized() const override { return initialized; }
+  void SendToBack() override {}
+
+  QList<QSize> modes{{1366, 768}, {1360, 768}, {1024, 768}};
+  bool failWithError = false;
+  bool initialized = false;
+  QSize mode;  // the display mode while initialised
+  QList<QSize> attempts;
+  int initializeCalls = 0;
 };
 
 }  // namespace test

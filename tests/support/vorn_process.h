@@ -16,15 +16,16 @@
 // user would run it. For end-to-end tests.
 namespace test {
 
-/// A display of its own (Xvfb and a window manager) of the given size, for as long as the
-/// object lives.
+/// A display of its own and a window manager, of the given size, for as long as the object
+/// lives: Xvfb by default, or the X server that `script` starts (with-xorg-dummy.sh has real
+/// display modes to switch between).
 class VirtualDisplay {
  public:
-  explicit VirtualDisplay(const QString& size) {
+  explicit VirtualDisplay(const QString& size, const QString& script = WITH_DISPLAY) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VORN_TEST_SCREEN", size);
     m_process.setProcessEnvironment(env);
-    m_process.start(WITH_DISPLAY, {"sh", "-c", "echo \"$DISPLAY\"; exec sleep 100000"});
+    m_process.start(script, {"sh", "-c", "echo \"$DISPLAY\"; exec sleep 100000"});
     if (m_process.waitForReadyRead(20000)) m_name = QString::fromUtf8(m_process.readLine()).trimmed();
   }
   ~VirtualDisplay() {
@@ -123,6 +124,22 @@ class VornProcess {
   }
 
   bool running() const { return m_process.state() != QProcess::NotRunning; }
+
+  /// One number of `xwininfo -id <window>`, e.g. "Width" or "Absolute upper-left X".
+  int windowInfo(const QString& id, const QString& field) const {
+    for (const QString& line : tool("xwininfo", {"-id", id}).value_or("").split('\n')) {
+      const QString trimmed = line.trimmed();
+      if (trimmed.startsWith(field + ":")) return trimmed.mid(field.size() + 1).trimmed().toInt();
+    }
+    return -1;
+  }
+
+  /// The current screen size as `xrandr --current` reports it, e.g. "1920 x 1080".
+  QString screenSize() const {
+    const QString out = tool("xrandr", {"--current"}).value_or("");
+    const qsizetype at = out.indexOf("current ");
+    return at < 0 ? QString() : out.mid(at + 8, out.indexOf(',', at) - at - 8).trimmed();
+  }
 
   /// The id of vorn's visible main window, or empty.
   QString windowId(int timeoutMs = 20000) const {

@@ -41,6 +41,9 @@ class FlashObject {
   virtual void setScaleMode(int mode) = 0;
   /// Position and size inside the owner; the movie's drawing area follows at once.
   virtual void setGeometry(const QRect& rect) = 0;
+  /// A left-button press, with no release, at `point` of the object, as if the user pressed
+  /// there; the mouse cursor does not move.
+  virtual void pressLeftButtonAt(const QPoint& point) = 0;
   /// Lets the movie load the files below `folder` through file URLs.
   virtual void allowFolder(const QString& folder) = 0;
 

@@ -1,6 +1,7 @@
 #include "platform/flash/ruffle_flash_object.h"
 
 #include <QChildEvent>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -184,6 +185,16 @@ void RuffleFlashObject::setScaleMode(int mode) { m_scaleMode = mode; }
 
 void RuffleFlashObject::setGeometry(const QRect& rect) {
   if (m_view) m_view->setGeometry(rect);
+}
+
+void RuffleFlashObject::pressLeftButtonAt(const QPoint& point) {
+  if (!m_view || m_destroyed) return;
+  // The engine's input arrives at the view's render widget; a sent event is handled before
+  // sendEvent returns and leaves the real cursor where it is.
+  QWidget* target = m_view->focusProxy() ? m_view->focusProxy() : m_view.data();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), QPointF(target->mapToGlobal(point)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &press);
 }
 
 void RuffleFlashObject::allowFolder(const QString& folder) {

@@ -28,6 +28,7 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   void setMovie(const QString& path) override;
   void setScaleMode(int mode) override;
   void setGeometry(const QRect& rect) override;
+  void pressLeftButtonAt(const QPoint& point) override;
   void allowFolder(const QString& folder) override;
   void callFunction(const QString& request, Completion done) override;
   void setFlashCallHandler(FlashCallHandler handler) override;

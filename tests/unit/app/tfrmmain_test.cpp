@@ -1,73 +1,7 @@
-#include "app/tfrmmain.h"
-
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
-
-#include "app/startup_values.h"
-#include "fake_flash_object.h"
-#include "fake_main_window.h"
-#include "manual_clock.h"
-#include "qstring_printer.h"
+#include "tfrmmain_fixture.h"
 
 namespace app {
 namespace {
-
-QString Request(const QString& name, const QString& argument) {
-  return "<invoke name=\"" + name + "\"><arguments><string>" + argument +
-         "</string></arguments></invoke>";
-}
-
-// A movie command the way the control reports the movie's call.
-QString Command(const QString& escapedDocument) {
-  return "<invoke name=\"command\" returntype=\"xml\"><arguments><string>" + escapedDocument +
-         "</string></arguments></invoke>";
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-class TfrmMainTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(m_install.isValid() && m_data.isValid());
-    WriteFile(m_install.filePath("data"), "movie");
-    m_startup.gameFolderName = "Game";
-  }
-
-  static void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  }
-
-  TfrmMain& Create() {
-    m_form.reset();  // one window at a time owns the Flash object's handlers
-    m_form = std::make_unique<TfrmMain>(
-        MainWindowParts{m_window, m_flash, m_screen, m_shell, m_clock.factory(),
-                        m_install.path(), m_data.path()},
-        m_startup);
-    m_form->FormCreate();
-    return *m_form;
-  }
-
-  QString SaveFolder() const { return m_data.path() + "/Oxtander/Game/SAVE/"; }
-
-  QTemporaryDir m_install;
-  QTemporaryDir m_data;
-  StartupValues m_startup;
-  test::FakeFormWindow m_window;
-  test::FakeFlashObject m_flash;
-  test::FakeScreen m_screen;
-  test::FakeShell m_shell;
-  test::ManualClock m_clock;
-  std::unique_ptr<TfrmMain> m_form;
-};
 
 TEST_F(TfrmMainTest, FirstStartCreatesTheSaveFolderAndSendsTheStartCallsInOrder) {
   Create();
@@ -164,39 +98,114 @@ TEST_F(TfrmMainTest, RightClickSendsTheRightClickCall) {
   EXPECT_EQ(m_flash.requests.back(), Request("rightclick", "\"rightclick\""));
 }
 
-struct ShowCase {
-  QSize screen;
-  bool accepted;
-  QSize client;
-};
-
-TEST_F(TfrmMainTest, FirstShowChecksTheResolutionAndLaysOutTheWindow) {
-  const ShowCase cases[] = {
-      {{1280, 720}, false, {}},       {{800, 600}, false, {}},
-      {{800, 768}, false, {}},        {{1024, 768}, true, {1024, 768}},
-      {{1366, 768}, true, {1366, 768}}, {{1920, 1080}, true, {1366, 768}},
-  };
-  for (const ShowCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.screen.width() << "x" << c.screen.height());
-    m_screen.screen = c.screen;
+TEST_F(TfrmMainTest, TooSmallScreensEndTheGameAtTheFirstShow) {
+  for (const QSize screen : {QSize(1280, 720), QSize(800, 600), QSize(800, 768)}) {
+    SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+    m_screen.screen = screen;
     m_shell = test::FakeShell();
     m_flash.destroyed = false;
     Create();
     m_form->FormShow();
-    if (!c.accepted) {
-      EXPECT_EQ(m_shell.messages, QStringList{"Sorry, game does not support your resolution"});
-      EXPECT_EQ(m_shell.exitCodes, QList<int>{0});
-      EXPECT_TRUE(m_flash.destroyed);
-      continue;
-    }
-    EXPECT_TRUE(m_shell.messages.isEmpty());
-    EXPECT_EQ(m_window.client, c.client);
-    EXPECT_EQ(m_flash.scale_mode, 3);
-    EXPECT_EQ(m_flash.geometry.size(), QSize(1366, 768));
-    EXPECT_EQ(m_flash.geometry.x() + m_flash.geometry.width() / 2, c.client.width() / 2);
-    EXPECT_EQ(m_window.topLeft, QPoint(c.screen.width() / 2 - c.client.width() / 2,
-                                       c.screen.height() / 2 - c.client.height() / 2));
+    EXPECT_EQ(m_shell.messages, QStringList{"Sorry, game does not support your resolution"});
+    EXPECT_EQ(m_shell.exitCodes, QList<int>{0});
+    EXPECT_TRUE(m_flash.destroyed);
   }
+}
+
+// One start on a desktop: what the movie hears and when, and where the window ends up.
+struct DesktopCase {
+  const char* name;
+  QSize screen;
+  int panel;
+  bool checkFullScreen;
+  QList<QSize> modes;                       // what the monitor takes
+  std::vector<std::pair<int, QString>> heard;  // (ms after the first show, request)
+  QSize client;
+  QSize mode;  // the display mode at the end; empty when windowed
+};
+
+TEST_F(TfrmMainTest, FirstShowDecidesBetweenWindowAndFullScreen) {
+  const QString yes = Request("checkFullScreen", "true");
+  const QString no = Request("checkFullScreen", "false");
+  const QString w1366 = Request("setWidth", "1366");
+  const QString w1024 = Request("setWidth", "1024");
+  const QList<QSize> all = {{1366, 768}, {1360, 768}, {1024, 768}};
+  const DesktopCase cases[] = {
+      {"1920x1080 with a 40 pixel panel", {1920, 1080}, 40, true, all, {{510, w1366}},
+       {1366, 768}, {}},
+      {"1366x768", {1366, 768}, 0, true, all, {{0, yes}, {510, w1366}, {1100, yes}},
+       {1366, 768}, {1366, 768}},
+      {"1366x768 with noCheckFS", {1366, 768}, 0, false, all, {{510, w1366}}, {1366, 768}, {}},
+      {"1280x1024", {1280, 1024}, 0, true, all, {{0, yes}, {510, w1024}, {1100, yes}},
+       {1024, 768}, {1024, 768}},
+      {"1600x900 without a panel", {1600, 900}, 0, true, all, {{510, w1366}}, {1366, 768}, {}},
+      {"a monitor without 1366x768", {1366, 768}, 0, true, {{1360, 768}, {1024, 768}},
+       {{0, yes}, {510, w1366}, {1100, yes}}, {1366, 768}, {1360, 768}},
+      {"a landscape monitor that takes no mode", {1366, 768}, 0, true, {},
+       {{0, yes}, {100, no}, {1100, no}, {1110, w1024}, {2110, w1024}}, {1024, 768}, {}},
+      {"a portrait monitor that takes no mode", {1080, 1920}, 0, true, {},
+       {{0, yes}, {510, w1024}, {1100, yes}}, {1024, 768}, {}},
+  };
+  for (const DesktopCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_screen.screen = c.screen;
+    m_screen.panel = c.panel;
+    m_startup.checkFullScreen = c.checkFullScreen;
+    m_surface = test::FakeDisplaySurface();
+    m_surface.modes = c.modes;
+    m_window = test::FakeFormWindow();
+    Create();
+    const size_t before = m_flash.requests.size();
+    m_form->FormShow();
+    std::vector<std::pair<int, QString>> heard;
+    for (int ms = 0; ms <= 3000; ++ms) {
+      for (size_t i = before + heard.size(); i < m_flash.requests.size(); ++i)
+        heard.emplace_back(ms, m_flash.requests[i]);
+      m_clock.Advance(1);
+    }
+    EXPECT_EQ(heard, c.heard);
+    EXPECT_EQ(m_window.client, c.client);
+    EXPECT_EQ(m_surface.mode, c.mode);
+    const bool fullScreen = m_form->state().fullScreenState;
+    EXPECT_EQ(fullScreen, c.checkFullScreen && c.heard.back().second == yes);
+    EXPECT_EQ(m_window.border, fullScreen ? test::FakeFormWindow::BorderStyle::None
+                                          : test::FakeFormWindow::BorderStyle::Single);
+    EXPECT_EQ(m_window.stayOnTop, fullScreen);
+    // The movie sits in the middle of the client area, and got a press at its corner.
+    const QRect flash = m_form->FlashGeometry();
+    EXPECT_EQ(flash.left(), (c.client.width() - flash.width()) / 2);
+    EXPECT_FALSE(m_flash.presses.empty());
+    if (!fullScreen) {
+      EXPECT_EQ(m_window.topLeft, QPoint(c.screen.width() / 2 - c.client.width() / 2,
+                                         c.screen.height() / 2 - c.client.height() / 2));
+    }
+  }
+}
+
+TEST_F(TfrmMainTest, AfterAReturnToWindowedModeTheNextFullScreenIsNarrow) {
+  Create();
+  m_form->FormShow();
+  m_clock.Advance(1000);
+  m_form->DisplaySwitch(true, true);
+  EXPECT_EQ(m_surface.mode, QSize(1366, 768));
+  m_form->DisplaySwitch(false, true);
+  EXPECT_EQ(m_window.client, QSize(1024, 768));
+  EXPECT_FALSE(m_surface.initialized);
+  m_form->DisplaySwitch(true, true);
+  EXPECT_EQ(m_surface.mode, QSize(1024, 768));
+  EXPECT_EQ(m_form->state().fullScreenWidth, 1024);
+}
+
+TEST_F(TfrmMainTest, ADisplayErrorMarksTheCaptionAndStillGoesBorderless) {
+  m_screen.screen = QSize(1366, 768);
+  m_surface.failWithError = true;
+  Create();
+  m_form->FormShow();
+  m_clock.Advance(150);
+  EXPECT_EQ(m_window.caption, "sdfdsf");
+  EXPECT_EQ(m_window.border, test::FakeFormWindow::BorderStyle::None);
+  EXPECT_TRUE(m_window.stayOnTop);
+  EXPECT_EQ(m_surface.initializeCalls, 1);  // no fallback modes after an error
 }
 
 TEST_F(TfrmMainTest, CaptionComesFromTheTitleKeyOnlyAtTheFirstShow) {

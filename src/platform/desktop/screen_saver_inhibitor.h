@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace desktop {
+
+/// Keeps the screen saver and display power-down away for as long as it is held: through the
+/// desktop's org.freedesktop.ScreenSaver service on the session bus when one answers, and
+/// through the X server's own screen-saver timer as well. Inert off the xcb platform. GUI
+/// thread only.
+class ScreenSaverInhibitor {
+ public:
+  ScreenSaverInhibitor() = default;
+  /// Releases what is still held.
+  ~ScreenSaverInhibitor();
+  ScreenSaverInhibitor(const ScreenSaverInhibitor&) = delete;
+  ScreenSaverInhibitor& operator=(const ScreenSaverInhibitor&) = delete;
+
+  /// Starts inhibiting, `reason` shown by desktops that list inhibitors; returns whether either
+  /// way took hold (true at once when already active). Waits at most a few seconds on the bus.
+  bool Inhibit(const QString& reason);
+
+  /// Gives both ways back; nothing when not active.
+  void Release();
+
+  /// Whether an inhibition is held.
+  bool Active() const;
+
+ private:
+  std::optional<unsigned> m_cookie;  // from the desktop's service
+  bool m_serverSuspended = false;    // the X server's saver timer
+};
+
+}  // namespace desktop

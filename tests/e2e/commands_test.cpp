@@ -1,0 +1,131 @@
+// The movie's commands carried out by the real vorn: the probe movie makes the calls a game
+// makes, and the test looks at the save folder, the protocol trace and the browser.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include "qstring_printer.h"
+#include "vorn_process.h"
+
+namespace {
+
+using test::VornProcess;
+
+QJsonObject Call(const QString& name, const QString& argument) {
+  return QJsonObject{{"call", name}, {"args", QJsonArray{argument}}};
+}
+
+QJsonObject After(int ms, const QJsonArray& actions) {
+  return QJsonObject{{"delayMs", ms}, {"then", actions}};
+}
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString Request(const QString& name, const QString& argument) {
+  return "<invoke name=\"" + name + "\"><arguments><string>" + argument +
+         "</string></arguments></invoke>";
+}
+
+TEST(Commands, SavesAreWrittenAndDeletedByteForByte) {
+  VornProcess vorn;
+  vorn.writeConfig("SaveDir=GAME\r\n");
+  vorn.writeScript(QJsonObject{
+      {"onStart",
+       QJsonArray{
+           Call("command", "<data fileName=\"slot1\"><p name=\"A&B\">x\ny</p></data>"),
+           Call("command", "<data fileName=\"profiles/p1\">caf\u00e9 \u20ac \u4e2d</data>"),
+           Call("command", "<data fileName=\"gone\">soon deleted</data>"),
+           Call("command", "<delete fileName=\"gone\"/>"),
+           Call("command", "<data fileName=\"../outside\">no</data>"),
+           QJsonObject{{"call", "done"}},
+       }}});
+  ASSERT_TRUE(vorn.start());
+  ASSERT_TRUE(vorn.waitForTrace("name=\"done\"")) << vorn.trace().join('\n');
+  const QString save = vorn.dataHome() + "/Oxtander/GAME/SAVE/";
+  EXPECT_EQ(ReadBytes(save + "slot1"),
+            "&lt;data fileName=&quot;slot1&quot;&gt;&lt;p name=&quot;A&amp;B&quot;&gt;x\r\n"
+            "y&lt;/p&gt;&lt;/data&gt;\r\n");
+  EXPECT_EQ(ReadBytes(save + "profiles/p1"),
+            "&lt;data fileName=&quot;profiles/p1&quot;&gt;caf\xE9 \x80 ?&lt;/data&gt;\r\n");
+  EXPECT_FALSE(QFile::exists(save + "gone"));
+  EXPECT_FALSE(QFile::exists(vorn.dataHome() + "/Oxtander/GAME/outside"));
+}
+
+TEST(Commands, BeforeLoadGivesOneWidthAndExitClosesWithoutAsking) {
+  VornProcess vorn;
+  vorn.writeScript(QJsonObject{
+      {"onStart", QJsonArray{After(1500, {Call("command", "<beforeLoad/>")}),
+                             After(2500, {Call("command", "<exit/>")})}}});
+  ASSERT_TRUE(vorn.start());
+  ASSERT_TRUE(vorn.waitForTrace("probeReady"));
+  const int widthsBefore = vorn.callsToMovie().filter("name=\"setWidth\"").size();
+  EXPECT_EQ(vorn.waitForExit(20000), 0);
+  EXPECT_EQ(vorn.callsToMovie().filter("name=\"setWidth\"").size(), widthsBefore + 1)
+      << vorn.trace().join('\n');
+  EXPECT_TRUE(vorn.callsToMovie().filter("externalExit").isEmpty());
+}
+
+TEST(Commands, TheSurveyAddressOpensAtExit) {
+  VornProcess vorn;
+  const QString browserLog = vorn.installPath("browser.log");
+  VornProcess::write(vorn.installPath("bin/xdg-open"),
+                     "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + browserLog.toUtf8() + "'\n");
+  QFile::setPermissions(vorn.installPath("bin/xdg-open"),
+                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  vorn.writeScript(QJsonObject{
+      {"onStart",
+       QJsonArray{Call("command", "<setSurveyURL param=\"https://example.org/s?a=1&amp;b=2\"/>"),
+                  After(500, {Call("command", "<exit/>")})}}});
+  ASSERT_TRUE(vorn.start({}, QString(),
+                         {{"PATH", vorn.installPath("bin") + ":" + qEnvironmentVariable("PATH")}}));
+  EXPECT_EQ(vorn.waitForExit(20000), 0);
+  EXPECT_TRUE(test::WaitUntil([&] { return QFile::exists(browserLog); }, 5000));
+  EXPECT_EQ(ReadBytes(browserLog), "https://example.org/s?a=1&b=2\n");
+}
+
+TEST(Commands, FullScreenBothWays) {
+  test::VirtualDisplay display("1920x1080", WITH_XORG_DUMMY);
+  ASSERT_FALSE(display.name().isEmpty());
+  VornProcess vorn;
+  vorn.writeScript(QJsonObject{
+      {"onStart",
+       QJsonArray{After(1500, {Call("command", "<fullscreen param=\"true\"/>")}),
+                  After(4500, {Call("command", "<fullscreen param=\"true\"/>")}),
+                  After(7000, {QJsonObject{{"call", "done"}}})}}});
+  ASSERT_TRUE(vorn.start({}, display.name()));
+  ASSERT_TRUE(vorn.waitForTrace("probeReady"));
+  EXPECT_EQ(vorn.windowInfo(vorn.windowId(), "Width"), 1366);
+
+  // Full screen: the output switched to the movie's size, the window covering it.
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return vorn.callsToMovie().contains(Request("checkFullScreen", "true")); }, 10000))
+      << vorn.trace().join('\n');
+  EXPECT_EQ(vorn.screenSize(), "1366 x 768");
+  QString id = vorn.windowId();  // a new border means a new native window
+  EXPECT_EQ(vorn.windowInfo(id, "Absolute upper-left X"), 0);
+  EXPECT_EQ(vorn.windowInfo(id, "Absolute upper-left Y"), 0);
+  EXPECT_EQ(vorn.windowInfo(id, "Width"), 1366);
+
+  // And back: the desktop's mode again, the window 1024 by 768 and centred.
+  ASSERT_TRUE(vorn.waitForTrace("name=\"done\"", 20000));
+  test::Wait(1500);
+  EXPECT_EQ(vorn.screenSize(), "1920 x 1080");
+  id = vorn.windowId();
+  EXPECT_EQ(vorn.windowInfo(id, "Width"), 1024);
+  EXPECT_EQ(vorn.windowInfo(id, "Height"), 768);
+  EXPECT_NEAR(vorn.windowInfo(id, "Absolute upper-left X") + 512, 960, 8);
+  EXPECT_EQ(vorn.callsToMovie().filter("checkFullScreen").size(), 1) << vorn.trace().join('\n');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

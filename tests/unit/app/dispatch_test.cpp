@@ -1,0 +1,198 @@
+// The movie's commands, from the request text the Flash object delivers to their effect.
+#include "tfrmmain_fixture.h"
+
+namespace app {
+namespace {
+
+// The fast form of "data" as the movie's call arrives.
+QString Data(const QString& escapedDocument) {
+  return "<invoke name=\"command\" returntype=\"xml\"><arguments><string>" + escapedDocument +
+         "</string></arguments></invoke>";
+}
+
+class DispatchTest : public TfrmMainTest {
+ protected:
+  void SetUp() override {
+    TfrmMainTest::SetUp();
+    Create();
+    m_sentAtStart = m_flash.requests.size();
+  }
+  std::vector<QString> SentSinceStart() const {
+    return {m_flash.requests.begin() + m_sentAtStart, m_flash.requests.end()};
+  }
+  QStringList SaveFiles() const {
+    return QDir(SaveFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
+                                        QDir::Hidden);
+  }
+  size_t m_sentAtStart = 0;
+};
+
+TEST_F(DispatchTest, DataWritesTheEscapedArgumentAsItCame) {
+  const struct {
+    QString request;
+    QString file;
+    QByteArray bytes;
+  } cases[] = {
+      {Data("&lt;data fileName=&quot;players&quot;&gt;&lt;/data&gt;"), "players",
+       "&lt;data fileName=&quot;players&quot;&gt;&lt;/data&gt;\r\n"},
+      {Data("&lt;data fileName=&quot;slot1&quot;&gt;a\nb\rc&lt;/data&gt;"), "slot1",
+       "&lt;data fileName=&quot;slot1&quot;&gt;a\r\nb\r\nc&lt;/data&gt;\r\n"},
+      // The name runs to the next "&": an escaped "&" in it cuts it there.
+      {Data("&lt;data fileName=&quot;R&amp;D&quot;/&gt;"), "R", "&lt;data fileName=&quot;R&amp;D&quot;/&gt;\r\n"},
+      // The tail is cut whatever it is.
+      {"<invoke name=\"command\" returntype=\"xml\"><arguments><string>&lt;data fileName=&quot;"
+       "t&quot;/&gt;</string></arguments></invoke>XYZ",
+       "t", "&lt;data fileName=&quot;t&quot;/&gt;</s\r\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.request.toStdString());
+    m_flash.PushFlashCall(c.request);
+    EXPECT_EQ(ReadBytes(SaveFolder() + c.file), c.bytes);
+  }
+  EXPECT_TRUE(SentSinceStart().empty());
+}
+
+TEST_F(DispatchTest, ASecondDataForTheSameFileKeepsOnlyTheSecondText) {
+  m_flash.PushFlashCall(Data("&lt;data fileName=&quot;slot1&quot;&gt;first, longer text&lt;/data&gt;"));
+  m_flash.PushFlashCall(Data("&lt;data fileName=&quot;slot1&quot;&gt;2nd&lt;/data&gt;"));
+  EXPECT_EQ(ReadBytes(SaveFolder() + "slot1"),
+            "&lt;data fileName=&quot;slot1&quot;&gt;2nd&lt;/data&gt;\r\n");
+}
+
+TEST_F(DispatchTest, DataOnlyInTheFastFormAndNeverOutsideTheSaveFolder) {
+  const QStringList before = SaveFiles();
+  for (const QString& request : QStringList{
+           // The general form names no file: not under another head, nor escaped otherwise.
+           "<invoke name=\"save\" returntype=\"xml\"><arguments><string>&lt;data fileName="
+           "&quot;x&quot;/&gt;</string></arguments></invoke>",
+           Data("&lt;data fileName=&quot;../escape&quot;/&gt;"),
+           Data("&lt;data fileName=&quot;/tmp/vorn-absolute&quot;/&gt;"),
+           Data("&lt;data/&gt;"),
+       }) {
+    m_flash.PushFlashCall(request);
+  }
+  EXPECT_EQ(SaveFiles(), before);
+  EXPECT_FALSE(QFile::exists(SaveFolder() + "../escape"));
+  EXPECT_FALSE(QFile::exists("/tmp/vorn-absolute"));
+}
+
+TEST_F(DispatchTest, DeleteRemovesTheFileAndIgnoresAMissingOne) {
+  m_flash.PushFlashCall(Data("&lt;data fileName=&quot;slot2&quot;/&gt;"));
+  ASSERT_TRUE(QFile::exists(SaveFolder() + "slot2"));
+  m_flash.PushFlashCall(Command("&lt;delete fileName=&quot;slot2&quot;/&gt;"));
+  m_flash.PushFlashCall(Command("&lt;delete fileName=&quot;never-there&quot;/&gt;"));
+  m_flash.PushFlashCall(Command("&lt;delete fileName=&quot;../Game/SAVE/options&quot;/&gt;"));
+  EXPECT_FALSE(QFile::exists(SaveFolder() + "slot2"));
+  EXPECT_TRUE(QFile::exists(SaveFolder() + "options"));
+}
+
+TEST_F(DispatchTest, BeforeLoadGivesExactlyOneWidthReport) {
+  m_window.client = QSize(1024, 768);
+  m_flash.PushFlashCall(Command("&lt;beforeLoad/&gt;"));
+  m_clock.Advance(9);
+  EXPECT_TRUE(SentSinceStart().empty());
+  m_clock.Advance(1);
+  m_clock.Advance(1000);
+  EXPECT_EQ(SentSinceStart(), std::vector<QString>{Request("setWidth", "1024")});
+}
+
+TEST_F(DispatchTest, SpeechSpeaksItsParam) {
+  m_flash.PushFlashCall(Command("&lt;speech param=&quot;Hello &amp;amp; welcome&quot;/&gt;"));
+  m_flash.PushFlashCall(Command("&lt;speech/&gt;"));
+  EXPECT_EQ(m_speech.spoken, (QStringList{"Hello & welcome", ""}));
+}
+
+TEST_F(DispatchTest, WhatIsNotACommandOfTheHostDoesNothing) {
+  const QStringList requests = {
+      Command("&lt;Exit/&gt;"),
+      Command("&lt;SPEECH param=&quot;x&quot;/&gt;"),
+      Command("&lt;unknown/&gt;"),
+      Command("&lt;music level=&quot;5&quot;/&gt;"),
+      Command("&lt;playSound fileName=&quot;a.mp3&quot;/&gt;"),
+      Command("&lt;stopPlay/&gt;"),
+      Command("&lt;speech param=&quot;x&quot;"),        // not well-formed
+      Command("&amp;#x;"),                              // a bad character reference
+      "<invoke name=\"command\"><arguments><string></string></arguments></invoke>",  // no text
+      "<invoke name=\"command\"><arguments>",           // not XML
+      "",
+  };
+  const QStringList before = SaveFiles();
+  for (const QString& request : requests) m_flash.PushFlashCall(request);
+  m_clock.Advance(2000);
+  EXPECT_TRUE(SentSinceStart().empty());
+  EXPECT_TRUE(m_speech.spoken.isEmpty());
+  EXPECT_TRUE(m_window.visible);
+  EXPECT_EQ(m_window.closeCalls, 0);
+  EXPECT_EQ(SaveFiles(), before);
+}
+
+TEST_F(DispatchTest, FullScreenWhileWindowedAlwaysSwitchesAfter100Ms) {
+  for (const QString& param : {QString("true"), QString("false"), QString()}) {
+    SCOPED_TRACE(param.toStdString());
+    m_surface = test::FakeDisplaySurface();
+    Create();
+    m_form->FormShow();
+    m_clock.Advance(1000);
+    ASSERT_FALSE(m_form->state().fullScreenState);
+    m_flash.PushFlashCall(Command("&lt;fullscreen param=&quot;" + param + "&quot;/&gt;"));
+    m_clock.Advance(99);
+    EXPECT_FALSE(m_surface.initialized);
+    m_clock.Advance(1);
+    EXPECT_TRUE(m_surface.initialized);
+  }
+}
+
+TEST_F(DispatchTest, LeavingFullScreenNeedsRoomForTheWindow) {
+  const QString yes = Request("checkFullScreen", "true");
+  const QString refused =
+      "Sorry, windowed mode is not supported with your screen resolution or desktop settings";
+  const struct {
+    const char* name;
+    QSize screen;
+    int panel;
+    int dpi;
+    bool checkFullScreen;
+    QString param;
+    bool windowed;
+    QSize client;
+    QStringList messages;
+  } cases[] = {
+      {"1280x800 asking", {1280, 800}, 0, 96, true, "true", false, {}, {refused}},
+      {"1280x800 not asking", {1280, 800}, 0, 96, true, "no", false, {}, {}},
+      {"1280x800 with noCheckFS", {1280, 800}, 0, 96, false, "true", true, {1024, 768}, {}},
+      {"1920x1080", {1920, 1080}, 0, 96, true, "true", true, {1024, 768}, {}},
+      // Where the windowed size does not fit at 96 DPI, the narrow one does; a scaled-up
+      // screen keeps the movie's size, which is too wide here.
+      {"1366x900 with a 100 pixel panel", {1366, 900}, 100, 96, true, "true", true, {1024, 768}, {}},
+      {"the same at 144 DPI", {1366, 900}, 100, 144, true, "true", false, {}, {refused}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_screen.screen = c.screen;
+    m_screen.dpi = c.dpi;
+    m_screen.panel = c.panel;
+    m_startup.checkFullScreen = c.checkFullScreen;
+    m_shell = test::FakeShell();
+    m_surface = test::FakeDisplaySurface();
+    Create();
+    m_form->FormShow();
+    m_form->DisplaySwitch(true, false);  // full screen now, whatever the first show chose
+    const size_t before = m_flash.requests.size();
+    m_flash.PushFlashCall(Command("&lt;fullscreen param=&quot;" + c.param + "&quot;/&gt;"));
+    EXPECT_EQ(m_form->state().fullScreenState, !c.windowed);
+    EXPECT_EQ(m_shell.messages, c.messages);
+    const std::vector<QString> sent(m_flash.requests.begin() + before, m_flash.requests.end());
+    EXPECT_EQ(sent, c.messages.isEmpty() ? std::vector<QString>{} : std::vector<QString>{yes});
+    if (c.windowed) {
+      EXPECT_EQ(m_window.client, c.client);
+      EXPECT_EQ(m_window.border, test::FakeFormWindow::BorderStyle::Single);
+      EXPECT_EQ(m_window.topLeft, QPoint(c.screen.width() / 2 - m_window.client.width() / 2,
+                                         c.screen.height() / 2 - m_window.client.height() / 2));
+    } else {
+      EXPECT_TRUE(m_surface.initialized);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace app
