@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
   libxrandr-dev xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  libxtst-dev libxss-dev
+  libxtst-dev libxss-dev libxcb1-dev dbus-daemon
 )
 command -v npm >/dev/null || packages+=(nodejs npm)
 
