@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit tests, then the end-to-end tests,
-# each of which starts the real engine on a virtual display of its own.
+# each of which starts the real engine on a virtual display of its own, then the fuzzer of the
+# movie's requests for a fixed number of inputs (fuzz/run.sh: its own clang build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 tools/build.sh
 build=${VORN_BUILD_DIR:-build}
-cd "$build"
-ctest --output-on-failure --timeout 300 -j "$(nproc)"
+(cd "$build" && ctest --output-on-failure --timeout 300 -j "$(nproc)")
+fuzz/run.sh
