@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures the Flash object and prints one table: call costs (flash_bench), the start-up of
-# vorn, and the start-up of Debian's Chromium with the same engine and movie as a baseline.
+# vorn, and the start-up of Debian's Chromium with the same engine and movie as a baseline;
+# then the host's own work without the engine: the movie's requests through the dispatch
+# (dispatch_bench) and the start-up work before the engine loads (startup_bench).
 #
 #   bench/run.sh [BUILD_DIR]     (default: build; built beforehand, this script builds nothing)
 #
@@ -90,3 +92,17 @@ fi
 echo >&2
 python3 "$here/report.py" "$work/flash.json" "$work/vorn.json" "$work/chromium.json" \
   "$work/chromium-canvas.json" --cpus "$(nproc)" --busy "$busiest"
+
+# The host's own work on fakes of its surroundings: no engine and no display. Their tables
+# follow the one above.
+host_failed=
+for name in dispatch_bench startup_bench; do
+  echo
+  if [ ! -x "$bin/$name" ]; then
+    echo "$name: skipped, $build/bin/$name is not built"
+    continue
+  fi
+  echo "run.sh: $name" >&2
+  "$bin/$name" || { echo "run.sh: $name failed" >&2; host_failed=1; }
+done
+[ -z "$host_failed" ]

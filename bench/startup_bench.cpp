@@ -1,0 +1,188 @@
+// The host's own start-up work, without the engine, against its budget of 20 ms.
+//   startup_bench [FOLDER] [ROUNDS]
+// FOLDER (default: a temporary folder) holds the configuration and the data folders and should
+// lie on the disk the saves live on; ROUNDS defaults to 50.
+//
+// The steps are those vorn takes before its first frame, in order:
+//   configuration   CONFIG/application.ini read and the start-up values taken from it
+//   Flash check     the manifest of the engine folder beside this program (the build's
+//                   bin/engine, as vorn finds it), read and its Flash version checked
+//   FormCreate      the main window's logic created on a fake Flash object: screen facts,
+//                   save folder and its default files, the start requests built and handed to
+//                   the object, which loads nothing
+// A first start finds no save folder and writes players and options, each synced to disk; a
+// later start finds them and only reads options. The first call in the process is shown apart:
+// it pays Qt's one-time set-up as vorn does, once. What the engine costs (web engine process,
+// page, Ruffle, movie) is measured by bench/run.sh against a real display and is not here.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/config_file.h"
+#include "app/flash_check.h"
+#include "app/startup_values.h"
+#include "app/tfrmmain.h"
+#include "app/timer.h"
+#include "fake_flash_object.h"
+#include "fake_main_window.h"
+#include "platform/flash/engine_setup.h"
+#include "storage/save_folder.h"
+
+namespace {
+
+constexpr int kDefaultRounds = 50;
+constexpr double kBudgetMs = 20.0;
+
+// A configuration as a game ships it.
+constexpr char kConfiguration[] =
+    "title=Oxtander Garden\r\n"
+    "SaveDir=Garden\r\n"
+    "sharedDir=0\r\n"
+    "FlashWarning=This game needs Flash Player 10 or later.\r\n"
+    "FlashLink=https://example.com/flash\r\n";
+
+struct Step {
+  const char* label;
+  std::function<bool()> run;
+  std::function<void()> prepare;  // untimed, before each run
+  double first = 0;
+  std::vector<double> ms{};
+};
+
+double Median(std::vector<double> ms) {
+  std::sort(ms.begin(), ms.end());
+  return ms.empty() ? 0 : ms[ms.size() / 2];
+}
+
+double Quantile(std::vector<double> ms, double q) {
+  std::sort(ms.begin(), ms.end());
+  return ms.empty() ? 0 : ms[static_cast<size_t>(q * double(ms.size() - 1) + 0.5)];
+}
+
+// The window's logic as vorn builds it, but on fakes for everything that would show or play.
+struct Window {
+  Window(const QString& executableFolder, const QString& dataFolder,
+         const app::StartupValues& startup)
+      : form(app::MainWindowParts{.window = window,
+                                  .flash = flash,
+                                  .DXDraw1 = surface,
+                                  .screen = screen,
+                                  .shell = shell,
+                                  .timers = app::QtTimerFactory(),
+                                  .executableFolder = executableFolder,
+                                  .dataFolder = dataFolder},
+             startup) {}
+
+  test::FakeFormWindow window;
+  test::FakeFlashObject flash;
+  test::FakeDisplaySurface surface;
+  test::FakeScreen screen;
+  test::FakeShell shell;
+  app::TfrmMain form;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  QTemporaryDir temporary;
+  const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : kDefaultRounds;
+  QTemporaryDir work(folder + "/startup_bench-XXXXXX");
+  if (!work.isValid()) {
+    std::fprintf(stderr, "startup_bench: cannot make a folder in %s\n", qPrintable(folder));
+    return 1;
+  }
+
+  const QString configPath = work.filePath("CONFIG/application.ini");
+  QDir().mkpath(work.filePath("CONFIG"));
+  QFile config(configPath);
+  if (!config.open(QIODevice::WriteOnly) || config.write(kConfiguration) < 0) return 1;
+  config.close();
+
+  const QString engineFolder = flash::EngineFolder();
+  const QString executableFolder = QCoreApplication::applicationDirPath();
+  app::StartupValues startup;
+  // Each round starts on a data folder no start has seen, and starts again on it once filled.
+  std::unique_ptr<QTemporaryDir> data;
+  std::unique_ptr<QTemporaryDir> saveOnly;
+  const auto freshData = [&] { data = std::make_unique<QTemporaryDir>(work.filePath("d-XXXXXX")); };
+  const auto freshSaveOnly = [&] {
+    saveOnly = std::make_unique<QTemporaryDir>(work.filePath("s-XXXXXX"));
+  };
+  const auto formCreate = [&] {
+    Window w(executableFolder, data->path(), startup);
+    w.form.FormCreate();
+    return w.flash.requests.size() == 3;  // setAppPath, useCheats, setOptions
+  };
+
+  std::vector<Step> steps;
+  steps.push_back({"configuration",
+                   [&] {
+                     startup = app::ReadStartupValues({}, app::ConfigFile::Load(configPath));
+                     return startup.gameFolderName == "Garden";
+                   },
+                   {}});
+  steps.push_back({"Flash check", [&] { return app::CheckFlash(engineFolder); }, {}});
+  steps.push_back({"FormCreate, first start", formCreate, freshData});
+  steps.push_back({"  of which save folder and its files",
+                   [&] {
+                     const QString save = storage::MakeSaveFolder(saveOnly->path(), "Garden");
+                     storage::CreatePlayersIfMissing(save);
+                     return storage::OptionsAtCreation(save).has_value();
+                   },
+                   freshSaveOnly});
+  steps.push_back({"FormCreate, later start", formCreate, {}});
+
+  // Rounds visit the steps in start-up order, as vorn does; round 0 is each one's first call.
+  QElapsedTimer clock;
+  for (int round = 0; round <= rounds; ++round) {
+    for (Step& step : steps) {
+      if (step.prepare) step.prepare();
+      clock.start();
+      const bool ok = step.run();
+      const double ms = double(clock.nsecsElapsed()) / 1e6;
+      if (!ok) {
+        QString reason;
+        app::CheckFlash(engineFolder, &reason);
+        std::fprintf(stderr, "startup_bench: %s failed (engine folder %s: %s)\n", step.label,
+                     qPrintable(engineFolder), reason.isEmpty() ? "usable" : qPrintable(reason));
+        return 1;
+      }
+      if (round == 0)
+        step.first = ms;
+      else
+        step.ms.push_back(ms);
+    }
+  }
+
+  std::printf("Host start-up work without the engine, %d rounds, in %s; ms\n", rounds,
+              qPrintable(folder));
+  std::printf("%-38s %12s %24s\n", "", "first call", "median (p25-p75)");
+  for (const Step& step : steps) {
+    std::printf("%-38s %12.3f %10.3f (%.3f-%.3f)\n", step.label, step.first, Median(step.ms),
+                Quantile(step.ms, 0.25), Quantile(step.ms, 0.75));
+  }
+  // Configuration, Flash check and one of the two FormCreate steps.
+  const auto total = [&](size_t formCreateStep, bool first) {
+    double sum = 0;
+    for (size_t i : {size_t{0}, size_t{1}, formCreateStep})
+      sum += first ? steps[i].first : Median(steps[i].ms);
+    return sum;
+  };
+  std::printf("\n%-38s %12.3f %10.3f   target %.0f ms\n", "total, first start", total(2, true),
+              total(2, false), kBudgetMs);
+  std::printf("%-38s %12.3f %10.3f   target %.0f ms\n", "total, later start", total(4, true),
+              total(4, false), kBudgetMs);
+  const bool within = total(2, true) <= kBudgetMs && total(4, true) <= kBudgetMs;
+  std::printf("%s\n", within ? "within the target" : "OVER the target");
+  return 0;
+}
