@@ -12,8 +12,10 @@
 //                   the object, which loads nothing
 // A first start finds no save folder and writes players and options, each synced to disk; a
 // later start finds them and only reads options. The first call in the process is shown apart:
-// it pays Qt's one-time set-up as vorn does, once. What the engine costs (web engine process,
-// page, Ruffle, movie) is measured by bench/run.sh against a real display and is not here.
+// it pays Qt's one-time set-up as vorn does, once. The CPU column tells the host's own work from
+// waits for the disk, which set a first start's pace: each default file is synced, and so is
+// its folder. What the engine costs (web engine process, page, Ruffle, movie) is measured by
+// bench/run.sh against a real display and is not here.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +24,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -55,7 +58,14 @@ struct Step {
   std::function<void()> prepare;  // untimed, before each run
   double first = 0;
   std::vector<double> ms{};
+  std::vector<double> cpuMs{};  // the process's CPU time: the host's own work, not disk waits
 };
+
+double CpuMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 double Median(std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
@@ -147,9 +157,11 @@ int main(int argc, char** argv) {
   for (int round = 0; round <= rounds; ++round) {
     for (Step& step : steps) {
       if (step.prepare) step.prepare();
+      const double cpuBefore = CpuMs();
       clock.start();
       const bool ok = step.run();
       const double ms = double(clock.nsecsElapsed()) / 1e6;
+      const double cpuMs = CpuMs() - cpuBefore;
       if (!ok) {
         QString reason;
         app::CheckFlash(engineFolder, &reason);
@@ -160,29 +172,33 @@ int main(int argc, char** argv) {
       if (round == 0)
         step.first = ms;
       else
-        step.ms.push_back(ms);
+        step.ms.push_back(ms), step.cpuMs.push_back(cpuMs);
     }
   }
 
   std::printf("Host start-up work without the engine, %d rounds, in %s; ms\n", rounds,
               qPrintable(folder));
-  std::printf("%-38s %12s %24s\n", "", "first call", "median (p25-p75)");
+  std::printf("%-38s %12s %24s %12s\n", "", "first call", "median (p25-p75)", "median CPU");
   for (const Step& step : steps) {
-    std::printf("%-38s %12.3f %10.3f (%.3f-%.3f)\n", step.label, step.first, Median(step.ms),
-                Quantile(step.ms, 0.25), Quantile(step.ms, 0.75));
+    std::printf("%-38s %12.3f %10.3f (%.3f-%.3f) %12.3f\n", step.label, step.first, Median(step.ms),
+                Quantile(step.ms, 0.25), Quantile(step.ms, 0.75), Median(step.cpuMs));
   }
   // Configuration, Flash check and one of the two FormCreate steps.
-  const auto total = [&](size_t formCreateStep, bool first) {
+  const auto total = [&](size_t formCreateStep, auto figure) {
     double sum = 0;
-    for (size_t i : {size_t{0}, size_t{1}, formCreateStep})
-      sum += first ? steps[i].first : Median(steps[i].ms);
+    for (size_t i : {size_t{0}, size_t{1}, formCreateStep}) sum += figure(steps[i]);
     return sum;
   };
-  std::printf("\n%-38s %12.3f %10.3f   target %.0f ms\n", "total, first start", total(2, true),
-              total(2, false), kBudgetMs);
-  std::printf("%-38s %12.3f %10.3f   target %.0f ms\n", "total, later start", total(4, true),
-              total(4, false), kBudgetMs);
-  const bool within = total(2, true) <= kBudgetMs && total(4, true) <= kBudgetMs;
+  const auto first = [](const Step& step) { return step.first; };
+  const auto median = [](const Step& step) { return Median(step.ms); };
+  const auto cpu = [](const Step& step) { return Median(step.cpuMs); };
+  std::printf("\n");
+  for (const auto& [label, step] :
+       {std::pair{"total, first start", size_t{2}}, std::pair{"total, later start", size_t{4}}}) {
+    std::printf("%-38s %12.3f %10.3f %12s %12.3f   target %.0f ms\n", label, total(step, first),
+                total(step, median), "", total(step, cpu), kBudgetMs);
+  }
+  const bool within = total(2, first) <= kBudgetMs && total(4, first) <= kBudgetMs;
   std::printf("%s\n", within ? "within the target" : "OVER the target");
   return 0;
 }
