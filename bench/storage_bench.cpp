@@ -31,6 +31,7 @@
 #include "storage/folder_handle.h"
 #include "storage/save_file.h"
 #include "storage/text_file.h"
+#include "write_floor.h"
 
 namespace {
 
@@ -68,33 +69,6 @@ const char* FileSystemName(const QString& folder) {
       return "other";
   }
 }
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-  const char* data = bytes.constData();
-  size_t left = static_cast<size_t>(bytes.size());
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written <= 0) return false;
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
-struct Floor {
-  QByteArray temporary;
-  QByteArray target;
-  int folderFd = -1;
-
-  bool Replace(const QByteArray& bytes, bool syncFolder) const {
-    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written) return false;
-    if (::rename(temporary.constData(), target.constData()) != 0) return false;
-    return !syncFolder || ::fsync(folderFd) == 0;
-  }
-};
 
 struct Figures {
   double median = 0;
@@ -145,7 +119,7 @@ int main(int argc, char** argv) {
   }
   const QString save = work.path() + u'/';
   const QByteArray encodedSave = QFile::encodeName(save);
-  Floor floor{encodedSave + ".floor-tmp", encodedSave + "floor", -1};
+  bench::WriteFloor floor{encodedSave + ".floor-tmp", encodedSave + "floor", -1};
   floor.folderFd = ::open(encodedSave.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (floor.folderFd < 0) return 1;
 
