@@ -63,18 +63,23 @@ Qt::WindowFlags MainWindowWidget::flagsFor(BorderStyle border, bool stayOnTop) {
   return flags;
 }
 
-// New flags hide the window; a visible window is shown again at once. Its outer corner goes
-// where the window was last placed: with the frame changing, the corner Qt reports right now
-// still counts the old frame.
+// Before the window exists its flags say everything. Afterwards new flags would recreate the
+// native window and take the focus from it (the game would pause, and minimise in full
+// screen), so the border and the topmost band change through the window manager instead.
 void MainWindowWidget::applyFlags(BorderStyle border, bool stayOnTop) {
-  const Qt::WindowFlags flags = flagsFor(border, stayOnTop);
+  const bool borderChanged = border != m_border;
+  const bool topChanged = stayOnTop != m_stayOnTop;
   m_border = border;
   m_stayOnTop = stayOnTop;
-  if (windowFlags() == flags) return;
-  const bool wasVisible = isVisible();
-  setWindowFlags(flags);
-  if (wasVisible) show();
-  placeOuterCorner(m_placedAt);
+  if (!testAttribute(Qt::WA_WState_Created)) {
+    setWindowFlags(flagsFor(border, stayOnTop));
+    return;
+  }
+  if (borderChanged) {
+    desktop::SetDecorated(this, border == BorderStyle::Single);
+    placeOuterCorner(m_placedAt);
+  }
+  if (topChanged) desktop::SetAboveOthers(this, stayOnTop);
 }
 
 void MainWindowWidget::placeOuterCorner(const QPoint& topLeft) {

@@ -79,6 +79,22 @@ void SendToWm(const Target& target, const char* type, const std::array<uint32_t,
 
 }  // namespace
 
+void SetDecorated(QWidget* widget, bool decorated) {
+  const auto target = TargetOf(widget);
+  if (!target) return;
+  // The Motif hints window managers read: the functions field is left alone, the decorations
+  // are all (title, border, menu, minimise) or none. No maximise: the window has a fixed size.
+  constexpr uint32_t kDecorationsField = 2;
+  constexpr uint32_t kBorderTitleMenuMinimise = 2 | 8 | 16 | 32;
+  const std::array<uint32_t, 5> hints = {kDecorationsField, 0,
+                                         decorated ? kBorderTitleMenuMinimise : 0, 0, 0};
+  const xcb_atom_t atom = x11::Atom(target->x.xcb, "_MOTIF_WM_HINTS");
+  if (atom == 0) return;
+  xcb_change_property(target->x.xcb, XCB_PROP_MODE_REPLACE, target->window, atom, atom, 32,
+                      hints.size(), hints.data());
+  xcb_flush(target->x.xcb);
+}
+
 void SetAboveOthers(QWidget* window, bool above) {
   const std::optional<Target> target = TargetOf(window);
   if (!target) return;

@@ -11,6 +11,10 @@ namespace desktop {
 /// Asks for the window to stay above normal windows (true) or to leave that band (false).
 void SetAboveOthers(QWidget* window, bool above);
 
+/// Gives the window its frame and caption back, or takes them away, through the window
+/// manager's hints, without recreating the native window (which would cost it the focus).
+void SetDecorated(QWidget* window, bool decorated);
+
 /// Asks for the window to go below every other window of its band.
 void LowerToBottom(QWidget* window);
 
