@@ -7,5 +7,7 @@ cd "$(dirname "$0")/.."
 tools/install-deps.sh
 tools/build.sh
 build=${VORN_BUILD_DIR:-build}
-(cd "$build" && ctest --output-on-failure --timeout 300 -j "$(nproc)")
+(cd "$build" && ctest --output-on-failure --timeout 300 -j "$(nproc)") | tee "$build/ctest.log"
 fuzz/run.sh
+# The tests' verdict closes the output, after the fuzzer's own lines.
+grep -E '^[0-9]+% tests passed' "$build/ctest.log" | tail -n 1
