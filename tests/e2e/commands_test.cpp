@@ -6,10 +6,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "host_requests.h"
 #include "qstring_printer.h"
 #include "vorn_process.h"
 
 namespace {
+
+using test::Request;
+using test::ReadBytes;
 
 using test::VornProcess;
 
@@ -19,16 +23,6 @@ QJsonObject Call(const QString& name, const QString& argument) {
 
 QJsonObject After(int ms, const QJsonArray& actions) {
   return QJsonObject{{"delayMs", ms}, {"then", actions}};
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QString Request(const QString& name, const QString& argument) {
-  return "<invoke name=\"" + name + "\"><arguments><string>" + argument +
-         "</string></arguments></invoke>";
 }
 
 TEST(Commands, SavesAreWrittenAndDeletedByteForByte) {

@@ -5,17 +5,15 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "host_requests.h"
 #include "qstring_printer.h"
 #include "vorn_process.h"
 
 namespace {
 
-using test::VornProcess;
+using test::Request;
 
-QString Request(const QString& name, const QString& argument) {
-  return "<invoke name=\"" + name + "\"><arguments><string>" + argument +
-         "</string></arguments></invoke>";
-}
+using test::VornProcess;
 
 TEST(DisplayModes, AWideDesktopGetsACentredWindowOfTheMoviesSize) {
   VornProcess vorn;  // the test's own display: 1920 by 1080

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include "host_requests.h"
 #include "qstring_printer.h"
 #include "vorn_process.h"
 
@@ -13,12 +14,9 @@ void SetServerSaverTimeout(int seconds);
 
 namespace {
 
-using test::VornProcess;
+using test::Request;
 
-QString Request(const QString& name, const QString& argument) {
-  return "<invoke name=\"" + name + "\"><arguments><string>" + argument +
-         "</string></arguments></invoke>";
-}
+using test::VornProcess;
 
 const QString kPause = Request("externalPause", "\"pause\"");
 const QString kUnpause = Request("externalUnPause", "\"unpause\"");

@@ -5,22 +5,16 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include "host_requests.h"
 #include "qstring_printer.h"
 #include "vorn_process.h"
 
 namespace {
 
+using test::Request;
+using test::ReadBytes;
+
 using test::VornProcess;
-
-QString Request(const QString& name, const QString& argument) {
-  return "<invoke name=\"" + name + "\"><arguments><string>" + argument +
-         "</string></arguments></invoke>";
-}
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // The probe answers externalExit the way a game does: with its "exit" command.
 QJsonObject AnswerExit() {

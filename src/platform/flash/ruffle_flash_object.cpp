@@ -272,13 +272,12 @@ QString RuffleFlashObject::answerPrompt(const QString& kind, const QString& payl
   return QString();
 }
 
-QString RuffleFlashObject::handleMovieCall(const QString& payload) {
-  if (m_destroyed) return QString();
+void RuffleFlashObject::handleMovieCall(const QString& payload) {
+  if (m_destroyed) return;
   const QJsonArray call = QJsonDocument::fromJson(payload.toUtf8()).array();
-  if (call.size() != 2 || !call.at(0).isString()) return QString();
+  if (call.size() != 2 || !call.at(0).isString()) return;
   const QString request = EncodeInvoke(call.at(0).toString(), call.at(1).toArray());
   if (m_flashCallHandler) m_flashCallHandler(request);
-  return request;
 }
 
 void RuffleFlashObject::completeCalls(const QString& resultsJson) {

@@ -43,7 +43,7 @@ class RuffleFlashObject final : public QObject, public FlashObject {
 
  private:
   QString answerPrompt(const QString& kind, const QString& payload);
-  QString handleMovieCall(const QString& payload);
+  void handleMovieCall(const QString& payload);
   void completeCalls(const QString& resultsJson);
   QString takeOutbox();
   void flushOutbox();

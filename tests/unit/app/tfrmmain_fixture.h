@@ -12,10 +12,14 @@
 #include "fake_main_window.h"
 #include "manual_clock.h"
 #include "media/speech.h"
+#include "host_requests.h"
 #include "qstring_printer.h"
 
 // The main window's logic with every surrounding faked, on a manual clock.
 namespace app {
+
+using test::Request;
+using test::ReadBytes;
 
 class FakeSpeech final : public media::Speech {
  public:
@@ -23,20 +27,10 @@ class FakeSpeech final : public media::Speech {
   QStringList spoken;
 };
 
-inline QString Request(const QString& name, const QString& argument) {
-  return "<invoke name=\"" + name + "\"><arguments><string>" + argument +
-         "</string></arguments></invoke>";
-}
-
 // A movie command the way the control reports the movie's call.
 inline QString Command(const QString& escapedDocument) {
   return "<invoke name=\"command\" returntype=\"xml\"><arguments><string>" + escapedDocument +
          "</string></arguments></invoke>";
-}
-
-inline QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 class TfrmMainTest : public ::testing::Test {
