@@ -207,7 +207,9 @@ TEST(Speech, TwoTextsInARowAreSpokenOneAfterTheOtherInFull) {
   const Heard once = Speak({text});
   ASSERT_GT(once.seconds, 0.5);
   const Heard twice = Speak({text, text});
-  EXPECT_NEAR(twice.seconds, 2 * once.seconds, 0.2 * once.seconds);
+  // Overlap or a cut makes it shorter; the same text spoken again can run a little longer.
+  EXPECT_GE(twice.seconds, 1.8 * once.seconds);
+  EXPECT_LE(twice.seconds, 2.5 * once.seconds);
   EXPECT_EQ(twice.events, QStringLiteral("SESE"));
 }
 
