@@ -97,7 +97,9 @@ bool TShockwaveFlashEx::FilterMessage(const InputMessage& m) {
     return m.key == Qt::Key_Shift || m.key == Qt::Key_Menu;
   }
   if (m.type == Type::KeyUp) {
-    Fire(OnKeyUp, m.key, m.modifiers);
+    // The release half of an auto-repeat is no release: the key is still held. Handlers that
+    // re-arm on the release would otherwise fire once per repeat.
+    if (!m.autoRepeat) Fire(OnKeyUp, m.key, m.modifiers);
     return false;
   }
   if (m.type == Type::ButtonDown && m.button == Button::Right) {

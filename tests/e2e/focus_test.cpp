@@ -78,24 +78,37 @@ TEST_F(Focus, MinimisingGivesTwoPauses) {
 }
 
 TEST_F(Focus, EscapeOncePerPressAndAltEnterOnTheRelease) {
+  // Alt released last: xdotool's "key alt+Return" lets Alt go first.
+  const QStringList kAltEnter = {"keydown", "alt",    "keydown", "Return",
+                                 "keyup",   "Return", "keyup",   "alt"};
   const QString escape = Request("externalEscape", "\"escape\"");
   const QString fullScreenKey = Request("externalEscape", "fs");
-  // A held key repeats its press.
-  Xdotool({"keydown", "Escape", "keydown", "Escape", "keydown", "Escape", "keyup", "Escape"});
-  EXPECT_TRUE(WaitForCount(escape, 1));
-  Xdotool({"key", "Escape"});
-  EXPECT_TRUE(WaitForCount(escape, 2));
-  test::Wait(300);
-  EXPECT_EQ(Count(escape), 2);
+  // The server's own auto-repeat, quick enough to repeat within the holds below: X11 sends
+  // each repeat as a release and a press.
+  ASSERT_TRUE(m_vorn.tool("xset", {"r", "on", "r", "rate", "250", "30"}));
+  Xdotool({"keydown", "Escape", "sleep", "1", "keyup", "Escape"});
+  // Alt+Enter's request comes after everything the held Escape made.
+  Xdotool(kAltEnter);
+  ASSERT_TRUE(WaitForCount(fullScreenKey, 1)) << m_vorn.trace().join('\n');
+  EXPECT_EQ(Count(escape), 1);
 
-  Xdotool({"keydown", "alt", "keydown", "Return"});
-  test::Wait(500);
-  EXPECT_EQ(Count(fullScreenKey), 0);
-  Xdotool({"keyup", "Return", "keyup", "alt"});
-  EXPECT_TRUE(WaitForCount(fullScreenKey, 1)) << m_vorn.trace().join('\n');
-  Xdotool({"key", "ctrl+Return", "key", "Return"});
-  test::Wait(500);
-  EXPECT_EQ(Count(fullScreenKey), 1);
+  // A held key as other platforms send it: the press repeats alone.
+  Xdotool({"keydown", "Escape", "keydown", "Escape", "keydown", "Escape", "keyup", "Escape"});
+  Xdotool({"key", "Escape"});
+  Xdotool(kAltEnter);
+  ASSERT_TRUE(WaitForCount(fullScreenKey, 2)) << m_vorn.trace().join('\n');
+  EXPECT_EQ(Count(escape), 3);
+
+  // Held Alt+Enter, repeating: one request, on the real release. Escape is the marker after
+  // it (not while Alt is down: the window manager takes Alt+Escape).
+  Xdotool(
+      {"keydown", "alt", "keydown", "Return", "sleep", "0.6", "keyup", "Return", "keyup", "alt"});
+  Xdotool({"key", "Escape"});
+  ASSERT_TRUE(WaitForCount(escape, 4)) << m_vorn.trace().join('\n');
+  EXPECT_EQ(Count(fullScreenKey), 3);
+  Xdotool({"key", "ctrl+Return", "key", "Return", "key", "Escape"});
+  ASSERT_TRUE(WaitForCount(escape, 5)) << m_vorn.trace().join('\n');
+  EXPECT_EQ(Count(fullScreenKey), 3);
 }
 
 TEST_F(Focus, TheMenuKeyReachesNobodyWhileTheGameRuns) {

@@ -24,6 +24,9 @@ struct InputMessage {
   std::uint8_t modifiers = 0;    // Modifier bits held while the message happened
   int x = 0;
   int y = 0;
+  // A key message the key's auto-repeat made rather than the user. X11 sends each repeat of
+  // a held key as a release followed by a press, both marked.
+  bool autoRepeat = false;
 };
 
 }  // namespace flash

@@ -94,6 +94,7 @@ std::optional<InputMessage> ToInputMessage(QEvent* event) {
                                                  : InputMessage::Type::KeyUp;
       m.key = key->key();
       m.modifiers = ModifiersOf(key);
+      m.autoRepeat = key->isAutoRepeat();
       return m;
     }
     case QEvent::MouseMove:

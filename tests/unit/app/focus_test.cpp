@@ -27,11 +27,12 @@ class FocusTest : public TfrmMainTest {
     m_mark = m_flash.requests.size();
     return out;
   }
-  void Key(InputMessage::Type type, int key, std::uint8_t modifiers = 0) {
+  void Key(InputMessage::Type type, int key, std::uint8_t modifiers = 0, bool autoRepeat = false) {
     InputMessage m;
     m.type = type;
     m.key = key;
     m.modifiers = modifiers;
+    m.autoRepeat = autoRepeat;
     m_flash.PushInput(m);
   }
   size_t m_mark = 0;
@@ -108,13 +109,17 @@ TEST_F(FocusTest, ATitleBarMinimiseGivesTwoPausesAndTimer2OneMoreOncePerRun) {
 
 TEST_F(FocusTest, EscapeOncePerPressAndTheFullScreenKeyOnTheReleaseOfAltEnter) {
   using T = InputMessage::Type;
+  constexpr bool kRepeat = true;
   Key(T::KeyDown, Qt::Key_Escape);
-  Key(T::KeyDown, Qt::Key_Escape);  // held: auto-repeat
-  Key(T::KeyDown, Qt::Key_Escape);
+  Key(T::KeyDown, Qt::Key_Escape, 0, kRepeat);  // held, as platforms that repeat the press alone
+  // X11 repeats a held key as a release and a press.
+  Key(T::KeyUp, Qt::Key_Escape, 0, kRepeat);
+  Key(T::KeyDown, Qt::Key_Escape, 0, kRepeat);
   EXPECT_EQ(Heard(), std::vector<QString>{kEscape});
   Key(T::KeyUp, Qt::Key_Escape);
   Key(T::KeyDown, Qt::Key_Escape);
   EXPECT_EQ(Heard(), std::vector<QString>{kEscape});
+  Key(T::KeyUp, Qt::Key_Escape);
 
   const struct {
     int key;
@@ -129,6 +134,8 @@ TEST_F(FocusTest, EscapeOncePerPressAndTheFullScreenKeyOnTheReleaseOfAltEnter) {
   };
   for (const auto& e : enters) {
     Key(T::KeyDown, e.key, e.modifiers);
+    Key(T::KeyUp, e.key, e.modifiers, kRepeat);  // still held
+    Key(T::KeyDown, e.key, e.modifiers, kRepeat);
     EXPECT_TRUE(Heard().empty());  // nothing on the press
     Key(T::KeyUp, e.key, e.modifiers);
     EXPECT_EQ(Heard(), e.sends ? std::vector<QString>{kFullScreenKey} : std::vector<QString>{});
