@@ -1,5 +1,7 @@
 // vorn: plays the game movie `data` that lies beside the executable.
 #include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
 
 #include "app/main_window_widget.h"
 #include "app/startup.h"
@@ -7,6 +9,7 @@
 #include "bridge/protocol_trace.h"
 #include "media/qt_speech.h"
 #include "platform/desktop/folders.h"
+#include "platform/desktop/key_repeat.h"
 #include "platform/display/xrandr_display_surface.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
@@ -19,6 +22,20 @@ int main(int argc, char** argv) {
   const app::StartupOutcome startup = app::RunStartup(QApplication::arguments().mid(1));
   if (!startup.flashUsable) return 0;
 
+  // Without a data folder the saves have no place; the game does not start rather than lose
+  // them or scatter them over the file system.
+  QString noDataFolder;
+  const QString dataFolder = startup.values.sharedFolder
+                                 ? desktop::SharedDataFolder(&noDataFolder)
+                                 : desktop::PerUserDataFolder(&noDataFolder);
+  if (dataFolder.isEmpty()) {
+    std::fprintf(stderr, "vorn: %s\n", qPrintable(noDataFolder));
+    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), noDataFolder);
+    return 1;
+  }
+
+  // Escape and Alt+Enter act once per press, however long a key is held.
+  desktop::SendKeyRepeatsAsPresses();
   const auto trace = bridge::ProtocolTrace::FromEnvironment();
   app::MainWindowWidget window;
   flash::RuffleFlashObject flashObject(&window, flash::EngineFolder());
@@ -27,11 +44,9 @@ int main(int argc, char** argv) {
   app::QtScreen screen;
   app::QtShell shell(&window);
   app::TfrmMain form(
-      app::MainWindowParts{
-          window, flashObject, surface, screen, shell, app::QtTimerFactory(), &speech,
-          QCoreApplication::applicationDirPath(),
-          startup.values.sharedFolder ? desktop::SharedDataFolder() : desktop::PerUserDataFolder(),
-          trace.get()},
+      app::MainWindowParts{window, flashObject, surface, screen, shell, app::QtTimerFactory(),
+                           &speech, QCoreApplication::applicationDirPath(), dataFolder,
+                           trace.get()},
       startup.values);
   window.setForm(&form);
   form.FormCreate();

@@ -1,14 +1,19 @@
 #include "platform/desktop/folders.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <vector>
 
 namespace desktop {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
+// The root folder reads as none: nothing of ours belongs at the top of the file system.
 QString WithoutTrailingSlash(const QString& path) {
   const QString clean = QDir::cleanPath(path);
   return clean == u"/"_s ? QString() : clean;
@@ -21,6 +26,21 @@ QString AbsoluteFolderFromEnvironment(const char* name) {
   return QDir::cleanPath(value);
 }
 
+// The home folder the system has on record for the user running us; a session started without
+// HOME (a service, `env -i`) still has one there.
+QString HomeFromUserDatabase() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+      !found->pw_dir) {
+    return {};
+  }
+  const QString home = QFile::decodeName(found->pw_dir);
+  return QDir::isAbsolutePath(home) ? QDir::cleanPath(home) : QString();
+}
+
 // The system this replaces always had its application-data folder; a fresh account here may
 // not have its data home yet, and the save folder is only ever created one level below it.
 void EnsureFolder(const QString& path) {
@@ -29,23 +49,47 @@ void EnsureFolder(const QString& path) {
   QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-}  // namespace
-
-QString PerUserDataFolder() {
-  QString folder = AbsoluteFolderFromEnvironment("XDG_DATA_HOME");
-  if (folder.isEmpty()) {
-    const QString home = AbsoluteFolderFromEnvironment("HOME");
-    if (home.isEmpty()) return {};
-    folder = home + u"/.local/share"_s;
-  }
-  folder = QDir::cleanPath(folder);
-  EnsureFolder(folder);
-  return WithoutTrailingSlash(folder);
+QString Unknown(QString* error, const QString& why) {
+  if (error) *error = why;
+  return {};
 }
 
-QString SharedDataFolder() {
-  const QString folder = AbsoluteFolderFromEnvironment("VORN_SHARED_DATA_DIR");
-  return WithoutTrailingSlash(folder.isEmpty() ? u"/var/games"_s : folder);
+}  // namespace
+
+QString PerUserDataFolder(QString* error) {
+  QString folder = AbsoluteFolderFromEnvironment("XDG_DATA_HOME");
+  if (folder.isEmpty()) {
+    QString home = AbsoluteFolderFromEnvironment("HOME");
+    if (home.isEmpty()) home = HomeFromUserDatabase();
+    if (WithoutTrailingSlash(home).isEmpty()) {
+      return Unknown(error,
+                     u"There is no folder for the game's saves: neither XDG_DATA_HOME nor "
+                     u"HOME names one, and the user database has no home folder for "
+                     u"this user."_s);
+    }
+    folder = home + u"/.local/share"_s;
+  }
+  folder = WithoutTrailingSlash(folder);
+  if (folder.isEmpty()) {
+    return Unknown(error,
+                   u"There is no folder for the game's saves: XDG_DATA_HOME names the "
+                   u"root folder."_s);
+  }
+  EnsureFolder(folder);
+  return folder;
+}
+
+QString SharedDataFolder(QString* error) {
+  if (!qEnvironmentVariableIsSet("VORN_SHARED_DATA_DIR")) return u"/var/games"_s;
+  const QString folder =
+      WithoutTrailingSlash(AbsoluteFolderFromEnvironment("VORN_SHARED_DATA_DIR"));
+  if (folder.isEmpty()) {
+    return Unknown(error,
+                   u"There is no shared folder for the game's saves: "
+                   u"VORN_SHARED_DATA_DIR is set, but not to an absolute folder below "
+                   u"the root."_s);
+  }
+  return folder;
 }
 
 }  // namespace desktop

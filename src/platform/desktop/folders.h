@@ -4,14 +4,17 @@
 
 namespace desktop {
 
-// Both folders come without a trailing slash, so the root folder is the empty string, which
-// callers that append "/name" treat the same way. Empty also means the folder is unknown.
+// Both folders come without a trailing slash. Empty means there is none to use, with the
+// reason in *error: the saves then have no place, and writing them anywhere else (the root
+// folder, the working folder) would lose them or scatter them.
 
-/// The per-user data folder: $XDG_DATA_HOME when absolute, else $HOME/.local/share. Created
+/// The per-user data folder: $XDG_DATA_HOME when absolute, else the home folder's
+/// .local/share, the home folder being $HOME when absolute, else the user database's. Created
 /// (mode 0700) when missing, as the XDG rules ask of the first writer.
-QString PerUserDataFolder();
+QString PerUserDataFolder(QString* error = nullptr);
 
-/// The data folder shared by all users: /var/games, or $VORN_SHARED_DATA_DIR when absolute.
-QString SharedDataFolder();
+/// The data folder shared by all users: /var/games, or $VORN_SHARED_DATA_DIR when set; set to
+/// anything but an absolute folder, it names none.
+QString SharedDataFolder(QString* error = nullptr);
 
 }  // namespace desktop

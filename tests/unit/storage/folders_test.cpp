@@ -1,7 +1,10 @@
 #include "platform/desktop/folders.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <optional>
@@ -40,9 +43,16 @@ class ScopedEnv {
   QByteArray m_old;
 };
 
+// The home folder the user database has for us, as the system's own tools read it.
+QString DatabaseHome() {
+  const passwd* entry = ::getpwuid(::getuid());
+  return entry ? QFile::decodeName(entry->pw_dir) : QString();
+}
+
 TEST(Folders, PerUserDataFolder) {
   QTemporaryDir tmp;
   const QString t = tmp.path();
+  ASSERT_FALSE(DatabaseHome().isEmpty());
   const struct {
     std::optional<QString> xdg;
     std::optional<QString> home;
@@ -52,12 +62,18 @@ TEST(Folders, PerUserDataFolder) {
       {u"relative/xdg"_s, t, t + u"/.local/share"_s},  // relative values are ignored
       {u""_s, t + u"/"_s, t + u"/.local/share"_s},
       {std::nullopt, t, t + u"/.local/share"_s},
-      {std::nullopt, std::nullopt, u""_s},
+      // Without HOME, the user database tells the home folder.
+      {std::nullopt, std::nullopt, DatabaseHome() + u"/.local/share"_s},
+      {std::nullopt, u"relative"_s, DatabaseHome() + u"/.local/share"_s},
+      // The root folder is no place for saves.
+      {u"/"_s, u"/"_s, u""_s},
   };
   for (const auto& c : cases) {
     const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     const ScopedEnv home("HOME", c.home);
-    EXPECT_EQ(PerUserDataFolder(), c.expected) << c.xdg.value_or(u"(unset)"_s);
+    QString error;
+    EXPECT_EQ(PerUserDataFolder(&error), c.expected) << c.xdg.value_or(u"(unset)"_s);
+    EXPECT_EQ(error.isEmpty(), !c.expected.isEmpty()) << error;
     if (!c.expected.isEmpty()) {
       EXPECT_TRUE(QFileInfo(c.expected).isDir()) << "a fresh data home is created";
     }
@@ -72,11 +88,16 @@ TEST(Folders, SharedDataFolder) {
   } cases[] = {
       {std::nullopt, u"/var/games"_s},
       {tmp.path() + u"/"_s, tmp.path()},
-      {u"relative"_s, u"/var/games"_s},
+      // Set, but to no usable folder: none, rather than a folder the user did not name.
+      {u""_s, u""_s},
+      {u"relative"_s, u""_s},
+      {u"/"_s, u""_s},
   };
   for (const auto& c : cases) {
     const ScopedEnv env("VORN_SHARED_DATA_DIR", c.env);
-    EXPECT_EQ(SharedDataFolder(), c.expected);
+    QString error;
+    EXPECT_EQ(SharedDataFolder(&error), c.expected) << c.env.value_or(u"(unset)"_s);
+    EXPECT_EQ(error.isEmpty(), !c.expected.isEmpty()) << error;
   }
 }
 
