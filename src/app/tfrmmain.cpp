@@ -105,8 +105,10 @@ void TfrmMain::FormCreate() {
   m_parts.flash.allowFolder(m_state.saveFolder);
   storage::CreatePlayersIfMissing(m_state.saveFolder);
 
-  // A proper file URL: the folder is absolute and starts with "/", so "file://" completes it.
-  Send(bridge::BuildInvokeRequest("setAppPath", "file://" + m_state.saveFolder));
+  // A proper file URL, escaped for the request: the movie appends file names to it, and
+  // the folder's path may hold any character.
+  Send(bridge::BuildInvokeRequest("setAppPath",
+                                  bridge::EscapeText(bridge::FileUrl(m_state.saveFolder))));
   Send(bridge::BuildInvokeRequest("useCheats", m_startup.cheats ? "true" : "false"));
   if (const auto options = storage::OptionsAtCreation(m_state.saveFolder))
     Send(bridge::BuildInvokeRequest("setOptions", *options));

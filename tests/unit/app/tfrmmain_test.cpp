@@ -18,6 +18,15 @@ TEST_F(TfrmMainTest, FirstStartCreatesTheSaveFolderAndSendsTheStartCallsInOrder)
   EXPECT_FALSE(m_form->state().closeAllowed);
 }
 
+TEST_F(TfrmMainTest, TheSaveFolderAddressHoldsAnyPathAsAnEscapedFileUrl) {
+  m_startup.gameFolderName = "A&B <C> #D %E F";
+  Create();
+  ASSERT_FALSE(m_flash.requests.empty());
+  EXPECT_EQ(m_flash.requests[0],
+            Request("setAppPath", "file://" + m_data.path() +
+                                      "/Oxtander/A&amp;B%20%3CC%3E%20%23D%20%25E%20F/SAVE/"));
+}
+
 TEST_F(TfrmMainTest, LaterStartsSendTheCurrentOptionsAndTheCheatsFlag) {
   WriteFile(SaveFolder() + "options", "<data a=\"1\">\nline 2</data>");
   WriteFile(SaveFolder() + "players", "kept");
