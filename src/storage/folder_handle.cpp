@@ -1,5 +1,6 @@
 #include "storage/folder_handle.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +77,15 @@ bool WriteAll(int fd, QByteArrayView bytes) {
 }
 
 }  // namespace
+
+bool IsTemporaryFileName(QStringView name) {
+  const QLatin1String prefix(kTemporaryFilePrefix);
+  if (name.size() != prefix.size() + kRandomLength || !name.startsWith(prefix)) return false;
+  for (const QChar c : name.mid(prefix.size())) {
+    if (c.unicode() > 0x7F || !c.isLetterOrNumber()) return false;
+  }
+  return true;
+}
 
 std::optional<FolderHandle> FolderHandle::Open(const QString& path, QString* error) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -195,6 +205,32 @@ bool FolderHandle::RemoveFile(const QString& name, QString* error) const {
   }
   if (::fsync(m_fd) != 0) return Fail(error, u"Cannot sync \"%1\""_s.arg(m_path), errno);
   return true;
+}
+
+std::optional<std::vector<FolderHandle::Entry>> FolderHandle::Entries(QString* error) const {
+  // The stream gets a descriptor of its own: closing it must not close ours.
+  const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* stream = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (!stream) {
+    Fail(error, u"Cannot read the folder \"%1\""_s.arg(m_path), errno);
+    if (fd >= 0) ::close(fd);
+    return std::nullopt;
+  }
+  std::vector<Entry> entries;
+  while (const dirent* item = ::readdir(stream)) {
+    const QString name = QFile::decodeName(item->d_name);
+    if (name == u"."_s || name == u".."_s) continue;
+    Entry entry{name};
+    struct stat info {};
+    if (::fstatat(m_fd, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0) {
+      if (S_ISREG(info.st_mode)) entry.kind = Entry::Kind::File;
+      if (S_ISDIR(info.st_mode)) entry.kind = Entry::Kind::Folder;
+      entry.modified = info.st_mtime;
+    }
+    entries.push_back(std::move(entry));
+  }
+  ::closedir(stream);
+  return entries;
 }
 
 }  // namespace storage

@@ -2,13 +2,20 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
+#include <ctime>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace storage {
 
 /// Names of the temporary files a replacement writes start with this; no save may.
 inline constexpr char kTemporaryFilePrefix[] = ".vorn-tmp-";
+
+/// Whether `name` is one a replacement gives its temporary file: the prefix and 12 letters or
+/// digits.
+bool IsTemporaryFileName(QStringView name);
 
 /// An open folder of the file system. Every name given to it is one plain level ("a", never
 /// "a/b", "." or ".."), looked up from the open folder and never through a symbolic link, so
@@ -41,6 +48,15 @@ class FolderHandle {
 
   /// Deletes the file `name` and syncs this folder; a missing file is success. Refuses a link.
   bool RemoveFile(const QString& name, QString* error = nullptr) const;
+
+  struct Entry {
+    enum class Kind { File, Folder, Other };  // a link is Other, whatever it points to
+    QString name;
+    Kind kind = Kind::Other;
+    std::time_t modified = 0;
+  };
+  /// What this folder holds, "." and ".." left out; nothing is followed.
+  std::optional<std::vector<Entry>> Entries(QString* error = nullptr) const;
 
  private:
   FolderHandle(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "storage/folder_handle.h"
 #include "storage/text_file.h"
 
 namespace storage {
@@ -20,6 +21,27 @@ const QString kOptionsFile = u"options"_s;
 const QString kDefaultPlayers = u"&lt;data&gt;&lt;/data&gt;"_s;
 const QString kDefaultOptions = u"<data></data>"_s;
 
+// A replacement's temporary file lives for milliseconds; one this old is what a crash left,
+// never the file of a write in progress (another user's game may be saving into a shared
+// folder right now).
+constexpr std::time_t kStaleTemporaryAge = 60;
+// Save names may open folders below the save folder; deeper ones than this are not searched.
+constexpr int kMaxCleanDepth = 16;
+
+void RemoveStaleTemporaryFiles(const FolderHandle& folder, std::time_t now, int depth) {
+  const auto entries = folder.Entries();
+  if (!entries) return;
+  for (const FolderHandle::Entry& entry : *entries) {
+    if (entry.kind == FolderHandle::Entry::Kind::File && IsTemporaryFileName(entry.name) &&
+        now - entry.modified >= kStaleTemporaryAge) {
+      folder.RemoveFile(entry.name);
+    } else if (entry.kind == FolderHandle::Entry::Kind::Folder && depth < kMaxCleanDepth) {
+      if (const auto child = folder.OpenChild(entry.name))
+        RemoveStaleTemporaryFiles(*child, now, depth + 1);
+    }
+  }
+}
+
 }  // namespace
 
 QString MakeSaveFolder(const QString& dataFolder, const QString& gameFolderName) {
@@ -32,6 +54,8 @@ QString MakeSaveFolder(const QString& dataFolder, const QString& gameFolderName)
   QDir().mkdir(path);
   path += kSaveLevel + u'/';
   QDir().mkdir(path);
+  if (const auto folder = FolderHandle::Open(path))
+    RemoveStaleTemporaryFiles(*folder, std::time(nullptr), 0);
   return path;
 }
 

@@ -7,6 +7,8 @@ namespace storage {
 
 /// Builds dataFolder + "/Oxtander/" + gameFolderName + "/SAVE/" and creates each missing level,
 /// one at a time, ignoring failures (later file operations report them). Always ends in "/".
+/// Removes the temporary files that interrupted replacements left in it or below it, once
+/// they are a minute old; links are neither followed nor removed.
 /// An empty game folder name gives "Oxtander//SAVE/", kept as is; the file system reads it as one.
 QString MakeSaveFolder(const QString& dataFolder, const QString& gameFolderName);
 

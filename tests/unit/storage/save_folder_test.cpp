@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -38,6 +39,44 @@ TEST_F(SaveFolderTest, AnExistingTreeIsLeftAlone) {
   ASSERT_TRUE(PutFileBytes(folder + u"slot1"_s, "kept"));
   EXPECT_EQ(MakeSaveFolder(Data(), u"Game"_s), folder);
   EXPECT_EQ(FileBytes(folder + u"slot1"_s), "kept");
+}
+
+TEST_F(SaveFolderTest, TemporaryFilesACrashLeftAreRemovedOnceStale) {
+  const QString folder = Data() + u"/Oxtander/Game/SAVE/"_s;
+  const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
+  const auto put = [](const QString& path, const QDateTime& modified) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    ASSERT_TRUE(PutFileBytes(path, "half a save"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+  };
+  QTemporaryDir outside;
+  const QString target = outside.filePath(u".vorn-tmp-AAAAAAAAAAAA"_s);
+  put(target, old);
+  const struct {
+    QString name;
+    bool kept;
+  } cases[] = {
+      {u".vorn-tmp-Ab3dEf6hIj9L"_s, false},
+      {u"slot/.vorn-tmp-Ab3dEf6hIj9L"_s, false},  // below the folder too
+      {u"slot/a/.vorn-tmp-000000000000"_s, false},
+      {u".vorn-tmp-short"_s, true},  // not a name we give
+      {u".vorn-tmp-Ab3dEf6hIj9L.bak"_s, true},
+      {u"players"_s, true},
+  };
+  for (const auto& c : cases) put(folder + c.name, old);
+  put(folder + u".vorn-tmp-FreshFreshFr"_s, QDateTime::currentDateTime());  // being written
+  ASSERT_TRUE(QDir().mkpath(folder + u".vorn-tmp-BBBBBBBBBBBB"_s));         // a folder
+  ASSERT_TRUE(QFile::link(target, folder + u".vorn-tmp-CCCCCCCCCCCC"_s));
+  ASSERT_TRUE(QFile::link(outside.path(), folder + u"away"_s));  // not followed
+
+  EXPECT_EQ(MakeSaveFolder(Data(), u"Game"_s), folder);
+  for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(folder + c.name), c.kept) << c.name;
+  EXPECT_TRUE(QFileInfo::exists(folder + u".vorn-tmp-FreshFreshFr"_s));
+  EXPECT_TRUE(QFileInfo(folder + u".vorn-tmp-BBBBBBBBBBBB"_s).isDir());
+  EXPECT_TRUE(QFileInfo(folder + u".vorn-tmp-CCCCCCCCCCCC"_s).isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(target));
 }
 
 TEST_F(SaveFolderTest, AMissingDataFolderIsNotCreated) {
