@@ -52,6 +52,22 @@ TEST(MainWindow, FirstStartCreatesTheSaveFolderAndTheMovieGetsTheStartCalls) {
       << vorn.trace().join('\n');
 }
 
+TEST(MainWindow, TheMovieReadsItsSavesFromAFolderOfAnyName) {
+  VornProcess vorn;
+  vorn.writeConfig("SaveDir=A&B <C> #D %E F\r\n");
+  const QString data = vorn.home() + "/odd &<#% </string>/share";
+  vorn.writeScript(QJsonObject{
+      {"on", QJsonObject{{"setAppPath", QJsonArray{QJsonObject{{"load", "$argplayers"}}}}}}});
+  ASSERT_TRUE(vorn.start({}, QString(), {{"XDG_DATA_HOME", data}}));
+  ASSERT_TRUE(vorn.waitForTrace("probeLoaded")) << vorn.trace().join('\n');
+  EXPECT_TRUE(vorn.callsFromMovie()
+                  .filter("probeLoaded")
+                  .value(0)
+                  .contains("<string>&amp;lt;data&amp;gt;&amp;lt;/data&amp;gt;&#13;\\n</string>"))
+      << vorn.trace().join('\n');
+  EXPECT_TRUE(QFile::exists(data + "/Oxtander/A&B <C> #D %E F/SAVE/players"));
+}
+
 TEST(MainWindow, SharedDirKeepsTheSavesInTheFolderAllUsersShare) {
   VornProcess vorn;
   QTemporaryDir shared;
@@ -61,6 +77,18 @@ TEST(MainWindow, SharedDirKeepsTheSavesInTheFolderAllUsersShare) {
   EXPECT_TRUE(vorn.callsToMovie().contains(
       Request("setAppPath", "file://" + shared.path() + "/Oxtander/GAME/SAVE/")));
   EXPECT_TRUE(QFile::exists(shared.path() + "/Oxtander/GAME/SAVE/options"));
+  EXPECT_FALSE(QFile::exists(vorn.dataHome() + "/Oxtander"));
+}
+
+TEST(MainWindow, WithoutADataFolderTheGameDoesNotStart) {
+  VornProcess vorn;
+  vorn.writeConfig("SaveDir=GAME\nsharedDir=1\n");
+  ASSERT_TRUE(vorn.start({}, QString(), {{"VORN_SHARED_DATA_DIR", ""}}));
+  ASSERT_FALSE(vorn.windowId().isEmpty());  // the message
+  vorn.tool("xdotool", {"key", "Return"});
+  EXPECT_EQ(vorn.waitForExit(10000), 1);
+  EXPECT_TRUE(vorn.trace().isEmpty());
+  EXPECT_FALSE(QFile::exists("/var/games/Oxtander/GAME"));
   EXPECT_FALSE(QFile::exists(vorn.dataHome() + "/Oxtander"));
 }
 

@@ -77,12 +77,11 @@ class VornProcess {
   }
 
   /// Starts vorn with `arguments`, on the test's display or on `display` (a VirtualDisplay's),
-  /// with `extraEnvironment` on top of the test's own.
+  /// with `extraEnvironment` on top of the test's own and of the home it sets.
   bool start(const QStringList& arguments = {}, const QString& display = QString(),
              const QList<std::pair<QString, QString>>& extraEnvironment = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!display.isEmpty()) env.insert("DISPLAY", display);
-    for (const auto& [name, value] : extraEnvironment) env.insert(name, value);
     m_env = env;
     env.insert("HOME", home());
     env.insert("XDG_DATA_HOME", dataHome());
@@ -90,6 +89,10 @@ class VornProcess {
     env.insert("XDG_CACHE_HOME", m_home.filePath(".cache"));
     env.insert("VORN_TRACE", installPath("trace.txt"));
     env.remove("VORN_ENGINE_DIR");
+    for (const auto& [name, value] : extraEnvironment) {
+      env.insert(name, value);
+      m_env.insert(name, value);
+    }
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_clock.start();
