@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 // The small interfaces through which the main window's logic reaches the world. The real
 // ones sit on Qt (main_window_widget.h); tests hand in fakes.
@@ -70,6 +71,13 @@ class Shell {
   virtual ~Shell() = default;
   /// A modal message box with one OK button.
   virtual void showMessage(const QString& text) = 0;
+  /// A question with the answers yes (the default) and no, in a box that waits for the
+  /// player while the event loop runs on; `onAnswer` gets the answer later. Closing the box
+  /// answers no.
+  virtual void ask(const QString& text, std::function<void(bool yes)> onAnswer) = 0;
+  /// A message box with one OK button that waits for the player while the event loop runs
+  /// on; `onClosed` runs once it is closed.
+  virtual void tell(const QString& text, std::function<void()> onClosed) = 0;
   /// Opens an address in the user's browser; does not wait for it.
   virtual void openUrl(const QString& address) = 0;
   /// Ends the process at once. The real one does not return.

@@ -12,6 +12,7 @@ struct MainWindowState {
   bool exitRequested = false;   // the movie has been asked to exit
   bool closing = false;         // nothing is sent to the movie any more
   bool shown = false;           // the first-show work is done
+  bool engineStopped = false;   // the movie failed and has not been started again
   bool fullScreenPreference = false;
   bool fullScreenState = false;
   bool windowDoesNotFit = false;

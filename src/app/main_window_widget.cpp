@@ -229,6 +229,30 @@ void QtShell::showMessage(const QString& text) {
   QMessageBox::information(m_owner, QApplication::applicationDisplayName(), text);
 }
 
+// open(), not exec(): the box blocks only the window behind it, and the answer arrives as an
+// event of the one event loop.
+void QtShell::ask(const QString& text, std::function<void(bool yes)> onAnswer) {
+  auto* box = new QMessageBox(QMessageBox::Question, QApplication::applicationDisplayName(), text,
+                              QMessageBox::Yes | QMessageBox::No, m_owner);
+  box->setDefaultButton(QMessageBox::Yes);
+  box->setEscapeButton(QMessageBox::No);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, box, [onAnswer = std::move(onAnswer)](int result) {
+    if (onAnswer) onAnswer(result == QMessageBox::Yes);
+  });
+  box->open();
+}
+
+void QtShell::tell(const QString& text, std::function<void()> onClosed) {
+  auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
+                              QMessageBox::Ok, m_owner);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished, box, [onClosed = std::move(onClosed)] {
+    if (onClosed) onClosed();
+  });
+  box->open();
+}
+
 void QtShell::openUrl(const QString& address) { desktop::OpenInBrowser(address); }
 
 void QtShell::exitProcess(int code) {

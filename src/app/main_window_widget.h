@@ -78,6 +78,8 @@ class QtShell final : public Shell {
   explicit QtShell(QWidget* owner);
   ~QtShell() override;
   void showMessage(const QString& text) override;
+  void ask(const QString& text, std::function<void(bool yes)> onAnswer) override;
+  void tell(const QString& text, std::function<void()> onClosed) override;
   void openUrl(const QString& address) override;
   [[noreturn]] void exitProcess(int code) override;
   void inhibitScreenSaver() override;

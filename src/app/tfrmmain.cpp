@@ -21,6 +21,12 @@ constexpr int kMovieWidth = 1366;
 constexpr int kMovieHeight = 768;
 constexpr int kNarrowWidth = 1024;  // the movie's other size, for desktops narrower than it
 constexpr int kNoScale = 3;
+// A movie that stops again this soon after it was started again would only stop once more.
+constexpr int kRecentRestartMs = 30000;
+
+constexpr char kEngineStoppedQuestion[] = "The game stopped unexpectedly. Start it again?";
+constexpr char kEngineStoppedAgain[] = "The game stopped unexpectedly again and will now close.";
+constexpr char kMovieNotLoaded[] = "The game could not be loaded and will now close.";
 
 QString CheckFullScreenRequest(bool fullScreen) {
   return bridge::BuildInvokeRequest("checkFullScreen", fullScreen ? "true" : "false");
@@ -51,6 +57,7 @@ TfrmMain::TfrmMain(MainWindowParts parts, const StartupValues& startup)
   TimerSetWidth = MakeTimer(10, false);
   TimerDXDrawCheck = MakeTimer(1000, false);
   TimerSetBorder = MakeTimer(2000, false);
+  TimerRecentRestart = MakeTimer(kRecentRestartMs, false);
   TimerExit->OnTimer = [this] { TimerExitTimer(); };
   Timer1->OnTimer = [this] { Timer1Timer(); };
   TimerDXDrawCheck->OnTimer = [this] { TimerDXDrawCheckTimer(); };
@@ -59,14 +66,17 @@ TfrmMain::TfrmMain(MainWindowParts parts, const StartupValues& startup)
   Timer2->OnTimer = [this] { Timer2Timer(); };
   Timer3->OnTimer = [this] { Timer3Timer(); };
   tmrUserActivity->OnTimer = [this] { tmrUserActivityTimer(); };
+  TimerRecentRestart->OnTimer = [this] { TimerRecentRestart->setEnabled(false); };
   m_shockwaveFlash.OnKeyDown = [this](int key, std::uint8_t shift) { FormKeyDown(key, shift); };
   m_shockwaveFlash.OnKeyUp = [this](int key, std::uint8_t shift) { FormKeyUp(key, shift); };
   m_shockwaveFlash.OnFlashCall = [this](const QString& request) {
     ShockwaveFlashEx1FlashCall(request);
   };
+  m_parts.flash.setFailureHandler(
+      [this](flash::FlashObject::Failure failure) { FlashFailure(failure); });
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain() { m_parts.flash.setFailureHandler({}); }
 
 std::unique_ptr<Timer> TfrmMain::MakeTimer(int intervalMs, bool enabled) {
   std::unique_ptr<Timer> timer = m_parts.timers();
@@ -104,7 +114,13 @@ void TfrmMain::FormCreate() {
   m_state.saveFolder = storage::MakeSaveFolder(m_parts.dataFolder, m_startup.gameFolderName);
   m_parts.flash.allowFolder(m_state.saveFolder);
   storage::CreatePlayersIfMissing(m_state.saveFolder);
+  SendStartCalls();
 
+  m_shockwaveFlash.OnRightClick = [this] { Send(bridge::RightClickRequest()); };
+}
+
+// What the movie hears first each time it starts.
+void TfrmMain::SendStartCalls() {
   // A proper file URL, escaped for the request: the movie appends file names to it, and
   // the folder's path may hold any character.
   Send(bridge::BuildInvokeRequest("setAppPath",
@@ -112,8 +128,6 @@ void TfrmMain::FormCreate() {
   Send(bridge::BuildInvokeRequest("useCheats", m_startup.cheats ? "true" : "false"));
   if (const auto options = storage::OptionsAtCreation(m_state.saveFolder))
     Send(bridge::BuildInvokeRequest("setOptions", *options));
-
-  m_shockwaveFlash.OnRightClick = [this] { Send(bridge::RightClickRequest()); };
 }
 
 void TfrmMain::FormShow() {
@@ -397,6 +411,7 @@ void TfrmMain::RestoreDesktopLayout() {
 }
 
 bool TfrmMain::FormCloseQuery() {
+  if (m_state.engineStopped) return true;  // no movie to ask
   const bool canClose = m_state.closeAllowed;
   if (!m_state.exitRequested && !m_state.closeAllowed) {
     m_state.exitRequested = true;
@@ -423,6 +438,51 @@ void TfrmMain::ExitRoutine() {
   m_parts.flash.destroy();
   if (IsWebAddress(m_state.surveyAddress)) m_parts.shell.openUrl(m_state.surveyAddress);
   m_parts.shell.exitProcess(0);
+}
+
+// A failed movie leaves a black window, perhaps in a display mode that is not the desktop's.
+// The desktop gets its mode back and the player is told; after a crash the player may start
+// the game again. Saves stay as the movie last wrote them.
+void TfrmMain::FlashFailure(flash::FlashObject::Failure failure) {
+  if (m_state.closing || m_state.engineStopped) return;
+  m_state.engineStopped = true;
+  Timer1->setEnabled(false);
+  TimerDXDrawCheck->setEnabled(false);
+  if (m_state.fullScreenState) {
+    // Not a return the player chose: a later start keeps the windowed size it had.
+    const QSize windowed(m_state.windowedWidth, m_state.windowedHeight);
+    LeaveFullScreen();
+    m_state.windowedWidth = windowed.width();
+    m_state.windowedHeight = windowed.height();
+  }
+  m_parts.window.bringApplicationToFront();
+  // The forced exit: the exit routine, then the process ends with 0.
+  const auto exit = [this] { TimerExitTimer(); };
+  if (m_state.exitRequested) {
+    exit();  // the player was leaving anyway
+  } else if (failure == flash::FlashObject::Failure::MovieNotLoaded) {
+    m_parts.shell.tell(kMovieNotLoaded, exit);
+  } else if (TimerRecentRestart->enabled()) {
+    m_parts.shell.tell(kEngineStoppedAgain, exit);
+  } else {
+    m_parts.shell.ask(kEngineStoppedQuestion, [this, exit](bool again) {
+      if (again)
+        RestartMovie();
+      else
+        exit();
+    });
+  }
+}
+
+// The game starts again as it did when the program started: the start calls, and the layout
+// of the first show, full screen if that chose it.
+void TfrmMain::RestartMovie() {
+  m_state.engineStopped = false;
+  m_state.escapeArmed = true;
+  m_parts.flash.restart();
+  SendStartCalls();
+  TimerRecentRestart->setEnabled(true);
+  FirstShowLayout();
 }
 
 void TfrmMain::ShockwaveFlashEx1FlashCall(const QString& request) {

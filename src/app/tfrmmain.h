@@ -112,6 +112,7 @@ class TfrmMain {
   std::unique_ptr<Timer> TimerSetWidth;         // 10 ms
   std::unique_ptr<Timer> TimerDXDrawCheck;      // 1 s
   std::unique_ptr<Timer> TimerSetBorder;        // 2 s, never enabled
+  std::unique_ptr<Timer> TimerRecentRestart;    // 30 s after the movie was started again
 
  private:
   void TimerExitTimer();
@@ -123,6 +124,9 @@ class TfrmMain {
   void Timer3Timer();
   void tmrUserActivityTimer();
   void ExitRoutine();
+  void SendStartCalls();
+  void FlashFailure(flash::FlashObject::Failure failure);
+  void RestartMovie();
   void ShockwaveFlashEx1FlashCall(const QString& request);
   void DispatchStep();
   void RunCommand(const QString& name, const QString& dataArgument);

@@ -10,9 +10,12 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <csignal>
 #include <memory>
+#include <optional>
 
 #include "bridge/tshockwaveflashex.h"
+#include "engine_processes.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
 #include "qstring_printer.h"
@@ -36,6 +39,11 @@ class FlashObjectTest : public ::testing::Test {
     ASSERT_TRUE(m_movieDir.isValid());
     // No .swf ending: the game's movie is a file called "data".
     ASSERT_TRUE(QFile::copy(VORN_PROBE_MOVIE, MoviePath()));
+    MakeFlashObject();
+  }
+
+  void MakeFlashObject() {
+    m_ex.reset();
     m_window = std::make_unique<QWidget>();
     m_window->resize(1366, 768);
     m_flash = new RuffleFlashObject(m_window.get(), flash::EngineFolder());
@@ -44,6 +52,9 @@ class FlashObjectTest : public ::testing::Test {
       m_requests.append(request);
       if (m_onFlashCall) m_onFlashCall(request);
     };
+    m_failures.clear();
+    m_flash->setFailureHandler(
+        [this](flash::FlashObject::Failure failure) { m_failures.append(failure); });
   }
 
   void TearDown() override {
@@ -107,6 +118,7 @@ class FlashObjectTest : public ::testing::Test {
   std::unique_ptr<TShockwaveFlashEx> m_ex;
   QStringList m_requests;
   std::function<void(const QString&)> m_onFlashCall;
+  QList<flash::FlashObject::Failure> m_failures;
 };
 
 TEST_F(FlashObjectTest, MoviePresentsTheFlashVersionOfTheManifest) {
@@ -291,6 +303,35 @@ TEST_F(FlashObjectTest, NothingHappensAfterDestroy) {
   EXPECT_EQ(reply, "FAILED");
 }
 
+TEST_F(FlashObjectTest, AMovieThatCannotBeLoadedIsReportedOnce) {
+  struct Case {
+    const char* name;
+    std::optional<QByteArray> content;  // none: the file is gone, and cannot be fetched
+  };
+  const Case cases[] = {{"a text file", QByteArray("this is not a movie")},
+                        {"an empty file", QByteArray()},
+                        {"a missing file", std::nullopt}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFlashObject();
+    QFile movie(MoviePath());
+    if (c.content) {
+      ASSERT_TRUE(movie.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      movie.write(*c.content);
+      movie.close();
+    } else {
+      movie.remove();
+    }
+    m_flash->setMovie(MoviePath());
+    m_window->show();
+    ASSERT_TRUE(test::WaitUntil([&] { return !m_failures.isEmpty(); }, 20000));
+    EXPECT_EQ(m_failures, QList{flash::FlashObject::Failure::MovieNotLoaded});
+    EXPECT_EQ(CallAndWait(Invoke("probeReturn", StringNode("x"))), "FAILED");
+    test::Wait(500);
+    EXPECT_EQ(m_failures.size(), 1);
+  }
+}
+
 class FlashInputTest : public FlashObjectTest {
  protected:
   static void Xdotool(const QStringList& args) {
@@ -342,6 +383,41 @@ TEST_F(FlashInputTest, WithoutTheFilterShiftAndRightButtonArrive) {
   ClickAt(500, 300, 3);
   EXPECT_TRUE(test::WaitUntil([&] { return Inputs().contains("rightMouseDown"); }, 5000)) << Dump();
   EXPECT_TRUE(RequestsNamed("probeInput").join('\n').contains("<number>16</number>")) << Dump();
+}
+
+// After its process died the engine starts again, with the movie, the held calls and the
+// input filter as at the start.
+TEST_F(FlashInputTest, AfterTheEngineDiedTheMovieStartsAgainAsAtTheStart) {
+  int rightClicks = 0;
+  m_ex->OnRightClick = [&] { ++rightClicks; };
+  Start();
+  const QList<qint64> renderers = test::RendererProcesses(QCoreApplication::applicationPid());
+  ASSERT_EQ(renderers.size(), 1);
+  ASSERT_EQ(::kill(static_cast<pid_t>(renderers[0]), SIGKILL), 0);
+  ASSERT_TRUE(test::WaitUntil([&] { return !m_failures.isEmpty(); }, 20000));
+  EXPECT_EQ(m_failures, QList{flash::FlashObject::Failure::EngineStopped});
+  EXPECT_EQ(CallAndWait(Invoke("probeReturn", StringNode("while stopped"))), "FAILED");
+
+  m_requests.clear();
+  m_flash->restart();
+  // Made before the new page has loaded: held until the movie registered the callback.
+  EXPECT_EQ(CallAndWait(Invoke("probeReturn", StringNode("again"))), StringNode("again"));
+  ASSERT_TRUE(WaitForRequest("probeReady")) << Dump();
+
+  test::Wait(300);
+  m_window->activateWindow();
+  ClickAt(400, 300, 1);
+  ASSERT_TRUE(test::WaitUntil([&] { return Inputs().contains("mouseUp"); }, 5000)) << Dump();
+  Xdotool({"key", "shift", "a"});
+  ClickAt(500, 300, 3);
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return RequestsNamed("probeInput").join("").contains("<number>65</number>"); }, 5000))
+      << Dump();
+  test::Wait(300);
+  EXPECT_EQ(rightClicks, 1);
+  EXPECT_FALSE(RequestsNamed("probeInput").join('\n').contains("<number>16</number>")) << Dump();
+  EXPECT_FALSE(Inputs().contains("rightMouseDown")) << Dump();
+  EXPECT_EQ(m_failures.size(), 1);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@ class FakeFlashObject : public flash::FlashObject {
   }
   void setFlashCallHandler(FlashCallHandler handler) override { flash_call = std::move(handler); }
   void setInputFilter(InputFilter filter) override { input_filter = std::move(filter); }
+  void setFailureHandler(FailureHandler handler) override { failure_handler = std::move(handler); }
+  void restart() override { ++restarts; }
 
   /// Answers the oldest outstanding call.
   void Complete(const Reply& reply) {
@@ -39,11 +41,15 @@ class FakeFlashObject : public flash::FlashObject {
   void PushFlashCall(const QString& request) { flash_call(request); }
   /// Offers input to the owner's filter; true when it was kept from the engine.
   bool PushInput(const flash::InputMessage& m) { return input_filter(m); }
+  /// Reports a failure, as the engine does later on its own.
+  void Fail(Failure failure) { failure_handler(failure); }
 
   std::vector<QString> requests;
   std::deque<Completion> pending;
   FlashCallHandler flash_call;
   InputFilter input_filter;
+  FailureHandler failure_handler;
+  int restarts = 0;
   bool throw_on_call = false;
   QString movie;
   int scale_mode = 0;

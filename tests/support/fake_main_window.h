@@ -4,7 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "app/main_window_services.h"
 #include "platform/display/display_surface.h"
@@ -70,6 +72,18 @@ class FakeFormWindow final : public app::FormWindow {
 class FakeShell final : public app::Shell {
  public:
   void showMessage(const QString& text) override { messages << text; }
+  void ask(const QString& text, std::function<void(bool yes)> onAnswer) override {
+    questions << text;
+    answer = std::move(onAnswer);
+  }
+  void tell(const QString& text, std::function<void()> onClosed) override {
+    told << text;
+    closeTold = std::move(onClosed);
+  }
+  /// Gives the open question its answer, as the player would.
+  void Answer(bool yes) { std::exchange(answer, {})(yes); }
+  /// Closes the open message, as the player would.
+  void CloseTold() { std::exchange(closeTold, {})(); }
   void openUrl(const QString& address) override { opened << address; }
   void exitProcess(int code) override { exitCodes << code; }
   void inhibitScreenSaver() override { screenSaverInhibited = true; }
@@ -82,6 +96,10 @@ class FakeShell final : public app::Shell {
   bool menuKeyGrabbed = false;
   int userActivity = 0;
   QStringList messages;
+  QStringList questions;  // asked without waiting
+  QStringList told;       // shown without waiting
+  std::function<void(bool yes)> answer;
+  std::function<void()> closeTold;
   QStringList opened;
   QList<int> exitCodes;
 };

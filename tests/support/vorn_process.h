@@ -127,6 +127,7 @@ class VornProcess {
   }
 
   bool running() const { return m_process.state() != QProcess::NotRunning; }
+  qint64 pid() const { return m_process.processId(); }
 
   /// One number of `xwininfo -id <window>`, e.g. "Width" or "Absolute upper-left X".
   int windowInfo(const QString& id, const QString& field) const {

@@ -23,6 +23,9 @@ namespace flash {
 /// - The completion runs later on the GUI thread, never inside callFunction(), with the reply
 ///   encoded as a value node (`<string>..</string>`, `<null/>`, ...) or std::nullopt on failure.
 /// - After destroy() the movie stops at once: no sound, no flash call, every call fails.
+/// - When the movie cannot be loaded, or the engine stops while it plays (its process died),
+///   the failure handler hears so once, later on the GUI thread. From then on every call fails
+///   at once, until restart() starts the engine and the movie again.
 ///
 /// All members are called on the GUI thread.
 class FlashObject {
@@ -32,6 +35,11 @@ class FlashObject {
   using FlashCallHandler = std::function<void(const QString& request)>;
   /// Returns true to keep the input from the engine.
   using InputFilter = std::function<bool(const InputMessage& message)>;
+  enum class Failure {
+    MovieNotLoaded,  // the movie file could not be read, or is no movie the engine plays
+    EngineStopped,   // the engine ended after the movie had loaded
+  };
+  using FailureHandler = std::function<void(Failure failure)>;
 
   virtual ~FlashObject() = default;
 
@@ -50,6 +58,12 @@ class FlashObject {
   virtual void callFunction(const QString& request, Completion done) = 0;
   virtual void setFlashCallHandler(FlashCallHandler handler) = 0;
   virtual void setInputFilter(InputFilter filter) = 0;
+  virtual void setFailureHandler(FailureHandler handler) = 0;
+
+  /// After a failure: loads the engine again and starts the same movie, with the same scale
+  /// mode, allowed folders, handlers and input filter. Calls are held again as at creation,
+  /// until the movie has registered their callbacks.
+  virtual void restart() = 0;
 
   virtual void destroy() = 0;
 };

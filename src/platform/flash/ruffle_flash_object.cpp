@@ -24,6 +24,7 @@ namespace {
 
 constexpr char kCallPrompt[] = "vorn:call";
 constexpr char kResultsPrompt[] = "vorn:results";
+constexpr char kFailedPrompt[] = "vorn:failed";
 
 // The page reads our scheme and inline data only: no remote address, no file:// URL.
 class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
@@ -148,23 +149,23 @@ RuffleFlashObject::RuffleFlashObject(QWidget* owner, const QString& engineFolder
       [this](const QString& kind, const QString& payload) { return answerPrompt(kind, payload); });
 
   connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
-    m_pageReady = ok && !m_destroyed;
-    if (!m_pageReady) {
+    m_pageReady = ok && !m_destroyed && !m_failed;
+    if (!ok && !m_destroyed) {
       std::fprintf(stderr, "engine: the engine page did not load from %s\n",
                    qPrintable(m_scheme->roots().engineFolder));
-      failAllPending();
-      return;
+      // Posted: when the engine's process died in the middle of the load, that is the news.
+      QMetaObject::invokeMethod(
+          this, [this] { reportFailure(Failure::MovieNotLoaded); }, Qt::QueuedConnection);
     }
+    if (!m_pageReady) return;
     for (QWidget* child : m_view->findChildren<QWidget*>()) watchInputOf(child);
     flushOutbox();
     startMovieIfReady();
   });
-  connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] {
-    m_pageReady = false;
-    failAllPending();
-  });
+  connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+          [this] { reportFailure(Failure::EngineStopped); });
 
-  m_page->load(QUrl(ContentUrl("/engine/", "player.html")));
+  loadPage();
   m_view->show();
 }
 
@@ -174,6 +175,11 @@ RuffleFlashObject::~RuffleFlashObject() {
 }
 
 QWidget* RuffleFlashObject::view() const { return m_view; }
+
+void RuffleFlashObject::loadPage() {
+  ++m_pageGeneration;
+  m_page->load(QUrl(ContentUrl("/engine/", "player.html")));
+}
 
 void RuffleFlashObject::setMovie(const QString& path) {
   const QFileInfo movie(path);
@@ -210,6 +216,10 @@ void RuffleFlashObject::setFlashCallHandler(FlashCallHandler handler) {
 
 void RuffleFlashObject::setInputFilter(InputFilter filter) { m_inputFilter = std::move(filter); }
 
+void RuffleFlashObject::setFailureHandler(FailureHandler handler) {
+  m_failureHandler = std::move(handler);
+}
+
 void RuffleFlashObject::startMovieIfReady() {
   if (!m_pageReady || m_movieStarted || m_destroyed || m_moviePath.isEmpty()) return;
   m_movieStarted = true;
@@ -225,7 +235,7 @@ void RuffleFlashObject::startMovieIfReady() {
 
 void RuffleFlashObject::callFunction(const QString& request, Completion done) {
   std::optional<InvokeCall> call;
-  if (!m_destroyed) call = ParseInvoke(request);
+  if (!m_destroyed && !m_failed) call = ParseInvoke(request);
   if (!call) {
     QMetaObject::invokeMethod(
         this, [done = std::move(done)] { if (done) done(std::nullopt); }, Qt::QueuedConnection);
@@ -253,11 +263,13 @@ void RuffleFlashObject::flushOutbox() {
   ++m_unackedDeliveries;
   // The batch is JSON, so it is also a JavaScript literal.
   QPointer<RuffleFlashObject> self(this);
-  m_page->runJavaScript("vorn.deliver(" + takeOutbox() + ")", [self](const QVariant& results) {
-    if (!self) return;
-    --self->m_unackedDeliveries;
-    self->completeCalls(results.toString());
-  });
+  const quint64 generation = m_pageGeneration;
+  m_page->runJavaScript("vorn.deliver(" + takeOutbox() + ")",
+                        [self, generation](const QVariant& results) {
+                          if (!self || self->m_pageGeneration != generation) return;
+                          --self->m_unackedDeliveries;
+                          self->completeCalls(results.toString());
+                        });
 }
 
 QString RuffleFlashObject::answerPrompt(const QString& kind, const QString& payload) {
@@ -266,6 +278,8 @@ QString RuffleFlashObject::answerPrompt(const QString& kind, const QString& payl
     handleMovieCall(payload);
   } else if (kind == kResultsPrompt) {
     completeCalls(payload);
+  } else if (kind == kFailedPrompt) {
+    reportFailure(payload == "stopped" ? Failure::EngineStopped : Failure::MovieNotLoaded);
   }
   --m_promptDepth;
   if (m_unackedDeliveries == 0) return takeOutbox();
@@ -304,6 +318,30 @@ void RuffleFlashObject::failAllPending() {
   for (auto& [id, done] : pending) {
     if (done) done(std::nullopt);
   }
+}
+
+// Once per failure. The handler runs later: the failure may be noticed inside one of the
+// page's prompts, or inside the engine's own notification.
+void RuffleFlashObject::reportFailure(Failure failure) {
+  if (m_failed || m_destroyed) return;
+  m_failed = true;
+  m_pageReady = false;
+  failAllPending();
+  QMetaObject::invokeMethod(
+      this,
+      [this, failure] {
+        if (m_failureHandler && m_failed && !m_destroyed) m_failureHandler(failure);
+      },
+      Qt::QueuedConnection);
+}
+
+void RuffleFlashObject::restart() {
+  if (m_destroyed) return;
+  m_failed = false;
+  m_pageReady = false;
+  m_movieStarted = false;
+  m_unackedDeliveries = 0;
+  loadPage();
 }
 
 void RuffleFlashObject::destroy() {

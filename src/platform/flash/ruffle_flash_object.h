@@ -33,6 +33,8 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   void callFunction(const QString& request, Completion done) override;
   void setFlashCallHandler(FlashCallHandler handler) override;
   void setInputFilter(InputFilter filter) override;
+  void setFailureHandler(FailureHandler handler) override;
+  void restart() override;
   void destroy() override;
 
   /// The widget that shows the movie (for screenshots and tests).
@@ -49,6 +51,8 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   void flushOutbox();
   void startMovieIfReady();
   void failAllPending();
+  void reportFailure(Failure failure);
+  void loadPage();
   void watchInputOf(QObject* widget);
 
   QWebEngineProfile* m_profile = nullptr;
@@ -61,9 +65,13 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   bool m_pageReady = false;
   bool m_movieStarted = false;
   bool m_destroyed = false;
+  bool m_failed = false;  // reported to the failure handler, and not restarted since
+  // Counts the loads of the page: results of an earlier page never reach the later one.
+  quint64 m_pageGeneration = 0;
 
   FlashCallHandler m_flashCallHandler;
   InputFilter m_inputFilter;
+  FailureHandler m_failureHandler;
 
   // Host -> movie calls: waiting to be sent, then waiting for their result.
   QVector<QString> m_outbox;  // each a JSON [id, name, args]

@@ -14,6 +14,7 @@
 (() => {
   const CALL_PROMPT = "vorn:call";
   const RESULTS_PROMPT = "vorn:results";
+  const FAILED_PROMPT = "vorn:failed";
   // A call waits for its callback while the movie is still starting: up to this long after
   // the movie began to play, and never longer than HOLD_LIMIT_MS after it was made.
   const HOLD_AFTER_START_MS = 10000;
@@ -209,12 +210,33 @@
 
   // ---- the player ----------------------------------------------------------------------
 
+  // The engine tells of a failure only on screen: it replaces the player's content with its
+  // panic screen. Before the movie's header was read, that means the movie could not be
+  // loaded; afterwards, the engine stopped.
+  function reportFailure(kind) {
+    if (!destroyed) window.prompt(FAILED_PROMPT, kind);
+  }
+
+  function watchForPanic() {
+    let movieLoaded = false;
+    player.addEventListener("loadedmetadata", () => {
+      movieLoaded = true;
+    });
+    const observer = new MutationObserver(() => {
+      if (!player.shadowRoot.getElementById("panic")) return;
+      observer.disconnect();
+      reportFailure(movieLoaded ? "stopped" : "load");
+    });
+    observer.observe(player.shadowRoot, { childList: true, subtree: true });
+  }
+
   function start(options) {
     if (destroyed || player) return;
     window.RufflePlayer = window.RufflePlayer || {};
     player = window.RufflePlayer.newest().createPlayer();
     player.id = "player";
     document.body.appendChild(player);
+    watchForPanic();
     player
       .ruffle()
       .load({
@@ -241,7 +263,10 @@
         pump();
         flushResults();
       })
-      .catch((e) => console.error("The engine could not start: " + e));
+      .catch((e) => {
+        console.error("The engine could not start: " + e);
+        reportFailure("load");
+      });
   }
 
   function destroy() {

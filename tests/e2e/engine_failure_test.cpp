@@ -1,0 +1,136 @@
+// The real vorn when its movie fails: the engine's process is killed in full screen, or the
+// movie cannot be loaded. The test answers vorn's message box as the player would.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <csignal>
+#include <map>
+
+#include "engine_processes.h"
+#include "host_requests.h"
+#include "qstring_printer.h"
+#include "vorn_process.h"
+
+namespace {
+
+using test::Request;
+using test::VornProcess;
+
+// vorn's message box: its visible window that stands for another one.
+QString MessageBoxOf(const VornProcess& vorn, int timeoutMs = 20000) {
+  QString box;
+  test::WaitUntil(
+      [&] {
+        const QString ids =
+            vorn.tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(vorn.pid())})
+                .value_or(QString());
+        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+          if (vorn.tool("xprop", {"-id", id, "WM_TRANSIENT_FOR"})
+                  .value_or(QString())
+                  .contains("window id")) {
+            box = id;
+            return true;
+          }
+        }
+        return false;
+      },
+      timeoutMs);
+  return box;
+}
+
+bool PressReturnIn(const VornProcess& vorn, const QString& window) {
+  return vorn
+      .tool("xdotool", {"windowactivate", "--sync", window, "key", "--clearmodifiers", "Return"})
+      .has_value();
+}
+
+// Every file below `folder` with its bytes.
+std::map<QString, QByteArray> FilesBelow(const QString& folder) {
+  std::map<QString, QByteArray> files;
+  QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    files[path] = test::ReadBytes(path);
+  }
+  return files;
+}
+
+TEST(EngineFailure, ACrashInFullScreenGivesTheDesktopItsModeBackAndTheGameStartsAgain) {
+  test::VirtualDisplay display("1280x1024", WITH_XORG_DUMMY);
+  VornProcess vorn;
+  vorn.writeConfig("SaveDir=GAME\r\n");
+  vorn.writeScript(QJsonObject{
+      {"onStart",
+       QJsonArray{QJsonObject{{"call", "command"},
+                              {"args", QJsonArray{"<data fileName=\"slot1\">level 7</data>"}}},
+                  QJsonObject{{"call", "saved"}}}}});
+  ASSERT_TRUE(vorn.start({}, display.name()));
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return vorn.callsToMovie().count(Request("checkFullScreen", "true")) == 2; }, 20000))
+      << vorn.trace().join('\n');
+  ASSERT_TRUE(vorn.waitForTrace("name=\"saved\"")) << vorn.trace().join('\n');
+  ASSERT_EQ(vorn.screenSize(), "1024 x 768");
+  const QString save = vorn.dataHome() + "/Oxtander/GAME/SAVE/";
+  const auto saves = FilesBelow(save);
+  ASSERT_EQ(saves.count(save + "slot1"), 1u);
+  vorn.writeScript(QJsonObject{});  // the movie started again saves nothing of its own
+
+  const QList<qint64> renderers = test::RendererProcesses(vorn.pid());
+  ASSERT_FALSE(renderers.isEmpty());
+  for (const qint64 pid : renderers) ::kill(static_cast<pid_t>(pid), SIGKILL);
+
+  EXPECT_TRUE(test::WaitUntil([&] { return vorn.screenSize() == "1280 x 1024"; }, 20000));
+  const QString box = MessageBoxOf(vorn);
+  ASSERT_FALSE(box.isEmpty());
+  EXPECT_EQ(vorn.screenSize(), "1280 x 1024");  // still, while the player decides
+  ASSERT_TRUE(PressReturnIn(vorn, box));        // the default answer: start again
+
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return vorn.callsFromMovie().filter("name=\"probeReady\"").size() == 2; }, 30000))
+      << vorn.trace().join('\n');
+  // The three start calls, twice, each time in a row; and the new movie received them.
+  const QStringList sent = vorn.callsToMovie();
+  QList<qsizetype> starts;
+  for (qsizetype i = 0; i < sent.size(); ++i) {
+    if (sent[i] == Request("setAppPath", "file://" + save)) starts << i;
+  }
+  ASSERT_EQ(starts.size(), 2) << sent.join('\n');
+  for (const qsizetype at : starts) {
+    EXPECT_EQ(sent.mid(at + 1, 2), (QStringList{Request("useCheats", "false"),
+                                                Request("setOptions", "<data></data>\\r\\n")}));
+  }
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return vorn.callsFromMovie().filter("<string>setOptions</string>").size() == 2; },
+      20000))
+      << vorn.trace().join('\n');
+  // Full screen again, as when the program started on this desktop.
+  EXPECT_TRUE(test::WaitUntil([&] { return vorn.screenSize() == "1024 x 768"; }, 20000));
+  EXPECT_EQ(FilesBelow(save), saves);
+  EXPECT_TRUE(vorn.running());
+}
+
+TEST(EngineFailure, AMovieThatCannotBeLoadedEndsTheProgramAfterSayingSo) {
+  for (const QByteArray& movie : {QByteArray("this is not a movie"), QByteArray()}) {
+    SCOPED_TRACE(movie.isEmpty() ? "an empty file" : "a text file");
+    VornProcess vorn;
+    VornProcess::write(vorn.installPath("data"), movie);
+    ASSERT_TRUE(vorn.start());
+    const QString box = MessageBoxOf(vorn);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_TRUE(vorn.running());  // until the player has read it
+    ASSERT_TRUE(PressReturnIn(vorn, box));
+    EXPECT_EQ(vorn.waitForExit(20000), 0);
+    EXPECT_TRUE(vorn.callsFromMovie().isEmpty());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QStringList>
+
+// The engine's processes, found the way a user would with ps: for end-to-end tests that make
+// the engine fail.
+namespace test {
+
+/// The parent of process `pid`, or 0.
+inline qint64 ParentOf(qint64 pid) {
+  QFile stat(QString("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return 0;
+  // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+  const QByteArray line = stat.readAll();
+  const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() : 0;
+}
+
+inline QByteArray CommandLineOf(qint64 pid) {
+  QFile cmdline(QString("/proc/%1/cmdline").arg(pid));
+  return cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
+}
+
+/// The engine's renderer processes below process `ancestor`. The engine's zygote forks them,
+/// and they keep its command line.
+inline QList<qint64> RendererProcesses(qint64 ancestor) {
+  QList<qint64> found;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (!number) continue;
+    const qint64 parent = ParentOf(pid);
+    if (!CommandLineOf(pid).contains("--type=renderer") &&
+        !CommandLineOf(parent).contains("--type=zygote"))
+      continue;
+    for (qint64 up = parent; up > 1; up = ParentOf(up)) {
+      if (up == ancestor) {
+        found << pid;
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+}  // namespace test
