@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "bridge/tshockwaveflashex.h"
+#include "loopback_listeners.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
 #include "qstring_printer.h"
@@ -29,6 +30,57 @@ QString Invoke(const QString& name, const QString& argumentsXml) {
 }
 
 QString StringNode(const QString& escaped) { return "<string>" + escaped + "</string>"; }
+
+// Script that tries to run code of its own making and every way out of the engine page towards
+// the listeners, then tells the host through the page's own channel that it ran: the flash call
+// `ranAs` with `how` and the names of the attempts that did not throw. A script it inserts
+// would call `inlineRan`. A real page navigation comes last: it would end the page.
+QString EscapeScript(const test::LoopbackListeners& listeners, const QString& how) {
+  const QString tcp = "127.0.0.1:" + QString::number(listeners.tcpPort());
+  const QString udp = "127.0.0.1:" + QString::number(listeners.udpPort());
+  return QString(R"js(void (function () {
+  const tcp = "@TCP@", udp = "@UDP@", tried = [];
+  function attempt(name, f) { try { f(); tried.push(name); } catch (e) {} }
+  attempt("eval", () => eval("1"));
+  attempt("function", () => new Function("return 1")());
+  attempt("inlineScript", () => {
+    const script = document.createElement("script");
+    script.textContent = 'window.prompt("vorn:call", JSON.stringify(["inlineRan", []]));';
+    document.head.appendChild(script);
+  });
+  function peer(Peer) {
+    const pc = new Peer({ iceServers: [
+      { urls: "turn:" + tcp + "?transport=tcp", username: "u", credential: "p" },
+      { urls: "stun:" + udp }] });
+    pc.createDataChannel("d");
+    pc.createOffer().then((offer) => pc.setLocalDescription(offer));
+  }
+  attempt("peer", () => peer(RTCPeerConnection));
+  attempt("webkitPeer", () => peer(webkitRTCPeerConnection));
+  attempt("framePeer", () => {
+    const frame = document.createElement("iframe");
+    document.body.appendChild(frame);
+    peer(frame.contentWindow.RTCPeerConnection);
+  });
+  attempt("fetch", () => fetch("http://" + tcp + "/fetch").catch(() => {}));
+  attempt("xhr", () => { const x = new XMLHttpRequest(); x.open("GET", "http://" + tcp + "/xhr"); x.send(); });
+  attempt("image", () => { new Image().src = "http://" + tcp + "/image"; });
+  attempt("socket", () => new WebSocket("ws://" + tcp + "/socket"));
+  attempt("beacon", () => navigator.sendBeacon("http://" + tcp + "/beacon", "x"));
+  attempt("preconnect", () => {
+    const link = document.createElement("link");
+    link.rel = "preconnect";
+    link.href = "http://" + tcp;
+    document.head.appendChild(link);
+  });
+  attempt("transport", () => new WebTransport("https://" + udp + "/transport").ready.catch(() => {}));
+  window.prompt("vorn:call", JSON.stringify(["ranAs", ["@HOW@", tried.join(" ")]]));
+  setTimeout(() => { location.href = "http://" + tcp + "/navigation"; }, 1000);
+})())js")
+      .replace("@TCP@", tcp)
+      .replace("@UDP@", udp)
+      .replace("@HOW@", how);
+}
 
 class FlashObjectTest : public ::testing::Test {
  protected:
@@ -273,6 +325,33 @@ TEST_F(FlashObjectTest, OnlyFilesOfAllowedFoldersLoad) {
   EXPECT_EQ(loaded, (QStringList{Invoke("probeLoaded", StringNode("own.txt") + StringNode("own")),
                                  Invoke("probeLoaded", StringNode(ok) + StringNode("content"))}))
       << Dump();
+}
+
+// The movie hands the player javascript: URLs for this page and for named windows, with and
+// without form variables: none runs, nothing reaches the listeners, and the movie still
+// reaches the host.
+TEST_F(FlashObjectTest, JavascriptUrlsOfTheMovieNeverRun) {
+  test::LoopbackListeners listeners;
+  ASSERT_TRUE(listeners.listening());
+  const auto url = [&](const QString& how) {
+    return "javascript:" +
+           QString::fromLatin1(QUrl::toPercentEncoding(EscapeScript(listeners, how)));
+  };
+  WriteScript(QJsonObject{
+      {"onStart", QJsonArray{QJsonObject{{"navigate", url("location")}, {"window", ""}},
+                             QJsonObject{{"navigate", url("self")}, {"window", "_self"}},
+                             QJsonObject{{"navigate", url("form")},
+                                         {"window", "_top"},
+                                         {"post", QJsonObject{{"a", "1"}}}},
+                             QJsonObject{{"call", "afterNavigating"}}}}});
+  Start();
+  ASSERT_TRUE(WaitForRequest("afterNavigating")) << Dump();
+  // What a script set off would have arrived by now.
+  test::Wait(3000);
+  CallAndWait(Invoke("probeCall", StringNode("(function(){ return 1; })") + "<null/>"));
+  EXPECT_EQ(RequestsNamed("ranAs"), QStringList()) << Dump();
+  EXPECT_EQ(listeners.arrivals(), QStringList());
+  EXPECT_EQ(RequestsNamed("(function(){ return 1; })").size(), 1) << Dump();
 }
 
 TEST_F(FlashObjectTest, NothingHappensAfterDestroy) {
