@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWebEngineView>
 #include <QWidget>
 #include <memory>
 
@@ -352,6 +353,23 @@ TEST_F(FlashObjectTest, JavascriptUrlsOfTheMovieNeverRun) {
   EXPECT_EQ(RequestsNamed("ranAs"), QStringList()) << Dump();
   EXPECT_EQ(listeners.arrivals(), QStringList());
   EXPECT_EQ(RequestsNamed("(function(){ return 1; })").size(), 1) << Dump();
+}
+
+// Should script run in the page after all, it makes no code of its own run and reaches nothing
+// outside: no request, no WebRTC packet, from the page or from a frame it makes.
+TEST_F(FlashObjectTest, ScriptInThePageRunsNothingElseAndReachesNothingOutside) {
+  test::LoopbackListeners listeners;
+  ASSERT_TRUE(listeners.listening());
+  Start();
+  auto* view = qobject_cast<QWebEngineView*>(m_flash->view());
+  ASSERT_NE(view, nullptr);
+  view->page()->runJavaScript(EscapeScript(listeners, "page"));
+  ASSERT_TRUE(WaitForRequest("ranAs")) << Dump();
+  test::Wait(3000);
+  const QString ran = RequestsNamed("ranAs").join('\n');
+  EXPECT_EQ(listeners.arrivals(), QStringList()) << ran;
+  EXPECT_FALSE(ran.contains("eval") || ran.contains("function")) << ran;
+  EXPECT_EQ(IndexOf("inlineRan"), -1) << Dump();
 }
 
 TEST_F(FlashObjectTest, NothingHappensAfterDestroy) {
