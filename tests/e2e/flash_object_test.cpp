@@ -292,40 +292,49 @@ TEST_F(FlashObjectTest, CallMadeInsideTheHandlerRunsBeforeTheMoviesCallReturns) 
   EXPECT_NE(nestedReply, "FAILED");
 }
 
+// The movie's folder is the install's own: its links are followed. An allowed folder (the
+// save folder) serves only what really lies in it.
 TEST_F(FlashObjectTest, OnlyFilesOfAllowedFoldersLoad) {
   QTemporaryDir outside;
   QTemporaryDir allowed;
-  QFile::link(outside.filePath("secret.txt"), m_movieDir.filePath("link.txt"));
-  for (QTemporaryDir* dir : {&outside, &allowed}) {
-    QFile file(dir->filePath(dir == &outside ? "secret.txt" : "ok.txt"));
+  const auto write = [](const QString& path, const QByteArray& text) {
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("content");
-  }
-  {
-    QFile own(m_movieDir.filePath("own.txt"));
-    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-    own.write("own");
-  }
+    file.write(text);
+  };
+  write(outside.filePath("secret.txt"), "content");
+  write(outside.filePath("shared.txt"), "shared");
+  write(allowed.filePath("ok.txt"), "content");
+  write(m_movieDir.filePath("own.txt"), "own");
+  QFile::link(outside.filePath("secret.txt"), allowed.filePath("link.txt"));
+  QFile::link(outside.filePath("shared.txt"), m_movieDir.filePath("installed.txt"));
   const QString secret = QUrl::fromLocalFile(outside.filePath("secret.txt")).toString();
   const QString ok = QUrl::fromLocalFile(allowed.filePath("ok.txt")).toString();
   const QString outsideName = QFileInfo(outside.path()).fileName();
-  const QStringList denied = {secret, "../" + outsideName + "/secret.txt", "link.txt",
+  const QStringList denied = {secret, "../" + outsideName + "/secret.txt",
+                              QUrl::fromLocalFile(allowed.filePath("link.txt")).toString(),
                               "file:///etc/hostname", "http://127.0.0.1:9/x"};
   QJsonArray actions;
   for (const QString& url : denied) actions.append(QJsonObject{{"load", url}});
-  actions.append(QJsonObject{{"load", "own.txt"}});
-  actions.append(QJsonObject{{"load", ok}});
+  for (const QString& url : {QString("own.txt"), QString("installed.txt"), ok})
+    actions.append(QJsonObject{{"load", url}});
   WriteScript(QJsonObject{{"onStart", actions}});
   m_flash->allowFolder(allowed.path());
   Start();
   ASSERT_TRUE(test::WaitUntil(
-      [&] { return RequestsNamed("probeLoaded").size() + RequestsNamed("probeLoadFailed").size() == 7; },
+      [&] {
+        return RequestsNamed("probeLoaded").size() + RequestsNamed("probeLoadFailed").size() == 8;
+      },
       20000))
       << Dump();
-  const QStringList loaded = RequestsNamed("probeLoaded");
-  EXPECT_EQ(loaded, (QStringList{Invoke("probeLoaded", StringNode("own.txt") + StringNode("own")),
-                                 Invoke("probeLoaded", StringNode(ok) + StringNode("content"))}))
-      << Dump();
+  // Loads finish in any order.
+  QStringList loaded = RequestsNamed("probeLoaded");
+  QStringList expected = {Invoke("probeLoaded", StringNode("own.txt") + StringNode("own")),
+                          Invoke("probeLoaded", StringNode("installed.txt") + StringNode("shared")),
+                          Invoke("probeLoaded", StringNode(ok) + StringNode("content"))};
+  loaded.sort();
+  expected.sort();
+  EXPECT_EQ(loaded, expected) << Dump();
 }
 
 // The movie hands the player javascript: URLs for this page and for named windows, with and
