@@ -3,9 +3,11 @@ import flash.events.IOErrorEvent;
 import flash.events.SecurityErrorEvent;
 import flash.net.URLLoader;
 import flash.net.URLRequest;
+import flash.net.URLRequestMethod;
+import flash.net.URLVariables;
 
 /**
-  Runs script actions: calls into the host, text loads and delays. Actions come from JSON, so any
+  Runs script actions: calls into the host, text loads, navigations and delays. Actions come from JSON, so any
   field may be missing or of the wrong type; such an action is logged and skipped.
 **/
 class Actions {
@@ -69,6 +71,13 @@ class Actions {
         return;
       }
       load(url);
+    } else if (Reflect.hasField(a, "navigate")) {
+      var url = stringField(a, "navigate");
+      if (url == null) {
+        m_log("! navigate needs a string url: " + Describe.value(a));
+        return;
+      }
+      navigate(url, stringField(a, "window"), Reflect.field(a, "post"));
     } else if (Reflect.hasField(a, "delayMs")) {
       var ms:Dynamic = Reflect.field(a, "delayMs");
       if (!Std.isOfType(ms, Float) || ms < 0) {
@@ -118,6 +127,24 @@ class Actions {
       loader.load(new URLRequest(url));
     } catch (e:Dynamic) {
       fail(Describe.text(e));
+    }
+  }
+
+  // The player decides what a navigation does; the movie only asks for it.
+  function navigate(url:String, window:String, post:Dynamic):Void {
+    var request = new URLRequest(url);
+    if (isObject(post)) {
+      var vars = new URLVariables();
+      for (k in Reflect.fields(post))
+        Reflect.setField(vars, k, Reflect.field(post, k));
+      request.method = URLRequestMethod.POST;
+      request.data = vars;
+    }
+    m_log("navigate " + url + (window == null ? "" : " in " + window));
+    try {
+      flash.Lib.getURL(request, window);
+    } catch (e:Dynamic) {
+      m_log("navigate failed " + url + ": " + Describe.text(e));
     }
   }
 

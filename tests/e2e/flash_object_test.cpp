@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QWebEngineView>
 #include <QWidget>
 #include <csignal>
 #include <memory>
@@ -16,6 +17,7 @@
 
 #include "bridge/tshockwaveflashex.h"
 #include "engine_processes.h"
+#include "loopback_listeners.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
 #include "qstring_printer.h"
@@ -32,6 +34,57 @@ QString Invoke(const QString& name, const QString& argumentsXml) {
 }
 
 QString StringNode(const QString& escaped) { return "<string>" + escaped + "</string>"; }
+
+// Script that tries to run code of its own making and every way out of the engine page towards
+// the listeners, then tells the host through the page's own channel that it ran: the flash call
+// `ranAs` with `how` and the names of the attempts that did not throw. A script it inserts
+// would call `inlineRan`. A real page navigation comes last: it would end the page.
+QString EscapeScript(const test::LoopbackListeners& listeners, const QString& how) {
+  const QString tcp = "127.0.0.1:" + QString::number(listeners.tcpPort());
+  const QString udp = "127.0.0.1:" + QString::number(listeners.udpPort());
+  return QString(R"js(void (function () {
+  const tcp = "@TCP@", udp = "@UDP@", tried = [];
+  function attempt(name, f) { try { f(); tried.push(name); } catch (e) {} }
+  attempt("eval", () => eval("1"));
+  attempt("function", () => new Function("return 1")());
+  attempt("inlineScript", () => {
+    const script = document.createElement("script");
+    script.textContent = 'window.prompt("vorn:call", JSON.stringify(["inlineRan", []]));';
+    document.head.appendChild(script);
+  });
+  function peer(Peer) {
+    const pc = new Peer({ iceServers: [
+      { urls: "turn:" + tcp + "?transport=tcp", username: "u", credential: "p" },
+      { urls: "stun:" + udp }] });
+    pc.createDataChannel("d");
+    pc.createOffer().then((offer) => pc.setLocalDescription(offer));
+  }
+  attempt("peer", () => peer(RTCPeerConnection));
+  attempt("webkitPeer", () => peer(webkitRTCPeerConnection));
+  attempt("framePeer", () => {
+    const frame = document.createElement("iframe");
+    document.body.appendChild(frame);
+    peer(frame.contentWindow.RTCPeerConnection);
+  });
+  attempt("fetch", () => fetch("http://" + tcp + "/fetch").catch(() => {}));
+  attempt("xhr", () => { const x = new XMLHttpRequest(); x.open("GET", "http://" + tcp + "/xhr"); x.send(); });
+  attempt("image", () => { new Image().src = "http://" + tcp + "/image"; });
+  attempt("socket", () => new WebSocket("ws://" + tcp + "/socket"));
+  attempt("beacon", () => navigator.sendBeacon("http://" + tcp + "/beacon", "x"));
+  attempt("preconnect", () => {
+    const link = document.createElement("link");
+    link.rel = "preconnect";
+    link.href = "http://" + tcp;
+    document.head.appendChild(link);
+  });
+  attempt("transport", () => new WebTransport("https://" + udp + "/transport").ready.catch(() => {}));
+  window.prompt("vorn:call", JSON.stringify(["ranAs", ["@HOW@", tried.join(" ")]]));
+  setTimeout(() => { location.href = "http://" + tcp + "/navigation"; }, 1000);
+})())js")
+      .replace("@TCP@", tcp)
+      .replace("@UDP@", udp)
+      .replace("@HOW@", how);
+}
 
 class FlashObjectTest : public ::testing::Test {
  protected:
@@ -251,40 +304,93 @@ TEST_F(FlashObjectTest, CallMadeInsideTheHandlerRunsBeforeTheMoviesCallReturns) 
   EXPECT_NE(nestedReply, "FAILED");
 }
 
+// The movie's folder is the install's own: its links are followed. An allowed folder (the
+// save folder) serves only what really lies in it.
 TEST_F(FlashObjectTest, OnlyFilesOfAllowedFoldersLoad) {
   QTemporaryDir outside;
   QTemporaryDir allowed;
-  QFile::link(outside.filePath("secret.txt"), m_movieDir.filePath("link.txt"));
-  for (QTemporaryDir* dir : {&outside, &allowed}) {
-    QFile file(dir->filePath(dir == &outside ? "secret.txt" : "ok.txt"));
+  const auto write = [](const QString& path, const QByteArray& text) {
+    QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("content");
-  }
-  {
-    QFile own(m_movieDir.filePath("own.txt"));
-    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
-    own.write("own");
-  }
+    file.write(text);
+  };
+  write(outside.filePath("secret.txt"), "content");
+  write(outside.filePath("shared.txt"), "shared");
+  write(allowed.filePath("ok.txt"), "content");
+  write(m_movieDir.filePath("own.txt"), "own");
+  QFile::link(outside.filePath("secret.txt"), allowed.filePath("link.txt"));
+  QFile::link(outside.filePath("shared.txt"), m_movieDir.filePath("installed.txt"));
   const QString secret = QUrl::fromLocalFile(outside.filePath("secret.txt")).toString();
   const QString ok = QUrl::fromLocalFile(allowed.filePath("ok.txt")).toString();
   const QString outsideName = QFileInfo(outside.path()).fileName();
-  const QStringList denied = {secret, "../" + outsideName + "/secret.txt", "link.txt",
+  const QStringList denied = {secret, "../" + outsideName + "/secret.txt",
+                              QUrl::fromLocalFile(allowed.filePath("link.txt")).toString(),
                               "file:///etc/hostname", "http://127.0.0.1:9/x"};
   QJsonArray actions;
   for (const QString& url : denied) actions.append(QJsonObject{{"load", url}});
-  actions.append(QJsonObject{{"load", "own.txt"}});
-  actions.append(QJsonObject{{"load", ok}});
+  for (const QString& url : {QString("own.txt"), QString("installed.txt"), ok})
+    actions.append(QJsonObject{{"load", url}});
   WriteScript(QJsonObject{{"onStart", actions}});
   m_flash->allowFolder(allowed.path());
   Start();
   ASSERT_TRUE(test::WaitUntil(
-      [&] { return RequestsNamed("probeLoaded").size() + RequestsNamed("probeLoadFailed").size() == 7; },
+      [&] {
+        return RequestsNamed("probeLoaded").size() + RequestsNamed("probeLoadFailed").size() == 8;
+      },
       20000))
       << Dump();
-  const QStringList loaded = RequestsNamed("probeLoaded");
-  EXPECT_EQ(loaded, (QStringList{Invoke("probeLoaded", StringNode("own.txt") + StringNode("own")),
-                                 Invoke("probeLoaded", StringNode(ok) + StringNode("content"))}))
-      << Dump();
+  // Loads finish in any order.
+  QStringList loaded = RequestsNamed("probeLoaded");
+  QStringList expected = {Invoke("probeLoaded", StringNode("own.txt") + StringNode("own")),
+                          Invoke("probeLoaded", StringNode("installed.txt") + StringNode("shared")),
+                          Invoke("probeLoaded", StringNode(ok) + StringNode("content"))};
+  loaded.sort();
+  expected.sort();
+  EXPECT_EQ(loaded, expected) << Dump();
+}
+
+// The movie hands the player javascript: URLs for this page and for named windows, with and
+// without form variables: none runs, nothing reaches the listeners, and the movie still
+// reaches the host.
+TEST_F(FlashObjectTest, JavascriptUrlsOfTheMovieNeverRun) {
+  test::LoopbackListeners listeners;
+  ASSERT_TRUE(listeners.listening());
+  const auto url = [&](const QString& how) {
+    return "javascript:" +
+           QString::fromLatin1(QUrl::toPercentEncoding(EscapeScript(listeners, how)));
+  };
+  WriteScript(QJsonObject{
+      {"onStart", QJsonArray{QJsonObject{{"navigate", url("location")}, {"window", ""}},
+                             QJsonObject{{"navigate", url("self")}, {"window", "_self"}},
+                             QJsonObject{{"navigate", url("form")},
+                                         {"window", "_top"},
+                                         {"post", QJsonObject{{"a", "1"}}}},
+                             QJsonObject{{"call", "afterNavigating"}}}}});
+  Start();
+  ASSERT_TRUE(WaitForRequest("afterNavigating")) << Dump();
+  // What a script set off would have arrived by now.
+  test::Wait(3000);
+  CallAndWait(Invoke("probeCall", StringNode("(function(){ return 1; })") + "<null/>"));
+  EXPECT_EQ(RequestsNamed("ranAs"), QStringList()) << Dump();
+  EXPECT_EQ(listeners.arrivals(), QStringList());
+  EXPECT_EQ(RequestsNamed("(function(){ return 1; })").size(), 1) << Dump();
+}
+
+// Should script run in the page after all, it makes no code of its own run and reaches nothing
+// outside: no request, no WebRTC packet, from the page or from a frame it makes.
+TEST_F(FlashObjectTest, ScriptInThePageRunsNothingElseAndReachesNothingOutside) {
+  test::LoopbackListeners listeners;
+  ASSERT_TRUE(listeners.listening());
+  Start();
+  auto* view = qobject_cast<QWebEngineView*>(m_flash->view());
+  ASSERT_NE(view, nullptr);
+  view->page()->runJavaScript(EscapeScript(listeners, "page"));
+  ASSERT_TRUE(WaitForRequest("ranAs")) << Dump();
+  test::Wait(3000);
+  const QString ran = RequestsNamed("ranAs").join('\n');
+  EXPECT_EQ(listeners.arrivals(), QStringList()) << ran;
+  EXPECT_FALSE(ran.contains("eval") || ran.contains("function")) << ran;
+  EXPECT_EQ(IndexOf("inlineRan"), -1) << Dump();
 }
 
 TEST_F(FlashObjectTest, NothingHappensAfterDestroy) {

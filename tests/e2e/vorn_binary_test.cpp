@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include "qstring_printer.h"
+#include "vorn_process.h"
 #include "wait.h"
 
 namespace {
@@ -57,6 +58,19 @@ TEST(VornBinary, RunsFromACopiedFolderAndTracesTheMoviesCalls) {
   for (const QString& line : ReadLines(trace)) {
     EXPECT_TRUE(line.startsWith("< ") || line.startsWith("> ")) << line;
   }
+}
+
+// A packaged game's movie may be a link into a shared folder: the install's own links are
+// followed, and the movie plays.
+TEST(VornBinary, PlaysAMovieThatIsALinkToAFileElsewhere) {
+  QTemporaryDir shared;
+  ASSERT_TRUE(shared.isValid());
+  ASSERT_TRUE(QFile::copy(VORN_PROBE_MOVIE, shared.filePath("game.swf")));
+  test::VornProcess vorn;
+  vorn.removeMovie();
+  ASSERT_TRUE(QFile::link(shared.filePath("game.swf"), vorn.installPath("data")));
+  ASSERT_TRUE(vorn.start());
+  EXPECT_TRUE(vorn.waitForTrace("< <invoke name=\"probeReady\"")) << vorn.trace().join('\n');
 }
 
 }  // namespace

@@ -8,35 +8,70 @@
 namespace flash {
 namespace {
 
-// `path` (absolute, any form) inside `folder`, both resolved to their real locations.
-std::optional<QString> Confine(const QString& folder, const QString& path) {
+// Whether `path` is `folder` or lies below it as written; links are not looked at.
+bool IsOrLiesBelow(const QString& folder, const QString& path) {
+  if (folder.isEmpty() || path.isEmpty()) return false;
+  const QString root = QDir::cleanPath(folder);
+  const QString cleaned = QDir::cleanPath(path);
+  return cleaned == root || cleaned.startsWith(root.endsWith('/') ? root : root + '/');
+}
+
+// The real file `path` names, when it lies inside the real `folder`.
+std::optional<QString> RealFileInside(const QString& folder, const QString& path) {
   const QString root = QFileInfo(folder).canonicalFilePath();
-  const QFileInfo target(QDir::cleanPath(path));
+  const QFileInfo target(path);
   const QString real = target.canonicalFilePath();  // empty when missing
-  if (root.isEmpty() || real.isEmpty() || !target.isFile()) return std::nullopt;
-  const QString prefix = root.endsWith('/') ? root : root + '/';
-  if (!real.startsWith(prefix)) return std::nullopt;
+  if (root.isEmpty() || real.isEmpty() || !target.isFile() || !IsOrLiesBelow(root, real))
+    return std::nullopt;
   return real;
+}
+
+// The confined folder that `path` enters on its way, links followed: the first one in which
+// one of its leading parts really lies. Empty when it enters none.
+QString ConfinedFolderOnTheWay(const QStringList& confinedFolders, const QString& path) {
+  QStringList realFolders;
+  for (const QString& folder : confinedFolders)
+    realFolders << QFileInfo(folder).canonicalFilePath();
+  QString leading;
+  for (const QString& part : QDir::cleanPath(path).split('/', Qt::SkipEmptyParts)) {
+    leading += '/' + part;
+    const QString real = QFileInfo(leading).canonicalFilePath();
+    for (qsizetype i = 0; i < realFolders.size(); ++i) {
+      if (IsOrLiesBelow(realFolders[i], real)) return confinedFolders[i];
+    }
+  }
+  return QString();
+}
+
+// The file at the absolute `path`: inside the confined folder it passes into, if any, with its
+// links resolved; else below one of the trusted folders as written.
+std::optional<QString> ServedFile(const ContentRoots& roots, const QStringList& trustedFolders,
+                                  const QString& path) {
+  const QString confined = ConfinedFolderOnTheWay(roots.confinedFolders, path);
+  if (!confined.isEmpty()) return RealFileInside(confined, path);
+  for (const QString& folder : trustedFolders) {
+    if (IsOrLiesBelow(folder, path) && QFileInfo(path).isFile()) return QDir::cleanPath(path);
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<QString> ResolveContentPath(const ContentRoots& roots, const QString& urlPath) {
-  // ".." segments are refused outright rather than resolved: nothing legitimate uses them.
-  if (urlPath.contains(QChar(0)) || urlPath.split('/').contains("..")) return std::nullopt;
+std::optional<QString> ResolveContentUrl(const ContentRoots& roots, const QUrl& url) {
+  if (url.host() != "app") return std::nullopt;
+  const QString path = url.path(QUrl::FullyDecoded);
+  // ".." segments are refused outright rather than resolved: nothing legitimate uses them,
+  // and below a trusted folder they would lead out of it.
+  if (path.contains(QChar(0)) || path.split('/').contains("..")) return std::nullopt;
 
   static const QString kEngine = "/engine/";
   static const QString kFile = "/file/";
-  if (urlPath.startsWith(kEngine)) {
-    if (roots.engineFolder.isEmpty()) return std::nullopt;
-    return Confine(roots.engineFolder, roots.engineFolder + '/' + urlPath.mid(kEngine.size()));
+  if (path.startsWith(kEngine) && !roots.engineFolder.isEmpty()) {
+    return ServedFile(roots, {roots.engineFolder},
+                      roots.engineFolder + '/' + path.mid(kEngine.size()));
   }
-  if (urlPath.startsWith(kFile)) {
-    const QString local = '/' + urlPath.mid(kFile.size());
-    for (const QString& folder : roots.allowedFolders) {
-      if (auto real = Confine(folder, local)) return real;
-    }
-  }
+  if (path.startsWith(kFile))
+    return ServedFile(roots, roots.installFolders, '/' + path.mid(kFile.size()));
   return std::nullopt;
 }
 
@@ -58,12 +93,11 @@ QString ContentMimeType(const QString& fileName) {
 ContentSchemeHandler::ContentSchemeHandler(QObject* parent) : QWebEngineUrlSchemeHandler(parent) {}
 
 void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
-  const QUrl url = job->requestUrl();
-  if (url.host() != "app" || job->requestMethod() != "GET") {
+  if (job->requestMethod() != "GET") {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
-  const auto path = ResolveContentPath(m_roots, url.path(QUrl::FullyDecoded));
+  const auto path = ResolveContentUrl(m_roots, job->requestUrl());
   if (!path) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
 #include <optional>
 
@@ -9,16 +10,23 @@ namespace flash {
 
 /// The folders the engine page may read from, and how our scheme's paths map onto them:
 ///   /engine/<relative path>   a file of the engine folder
-///   /file/<absolute path>     a file below one of the allowed folders (the movie's own
-///                             folder and those the host allows), reached by file URLs
+///   /file/<absolute path>     a file below one of the install folders or the confined
+///                             folders, reached by file URLs
+///
+/// The install's own folders (the engine folder, the movie's folder) are trusted as
+/// installed: whoever installed the game wrote them, and a packaged game may well be links
+/// into a shared folder, so a path below one is served wherever its links lead. A confined
+/// folder (the save folder, which other users may write to when it is shared) serves only
+/// files that really lie inside it, and so does every path that passes into one on its way.
 struct ContentRoots {
   QString engineFolder;
-  QStringList allowedFolders;
+  QStringList installFolders;   // the movie's own folder
+  QStringList confinedFolders;  // the other folders the host allows (the save folder)
 };
 
-/// Maps a decoded URL path of our scheme to the local file it names, or std::nullopt when it
-/// names nothing or leaves its folder (through "..", a symbolic link or otherwise).
-std::optional<QString> ResolveContentPath(const ContentRoots& roots, const QString& urlPath);
+/// The local file a request URL of our scheme names, or std::nullopt when it names nothing
+/// or leaves its folder ("..", an encoded "..", NUL, or a link out of a confined folder).
+std::optional<QString> ResolveContentUrl(const ContentRoots& roots, const QUrl& url);
 
 /// The MIME type we serve a file with.
 QString ContentMimeType(const QString& fileName);

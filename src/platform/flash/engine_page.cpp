@@ -1,5 +1,7 @@
 #include "platform/flash/engine_page.h"
 
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <cstdio>
 
@@ -21,6 +23,17 @@ EnginePage::EnginePage(QWebEngineProfile* profile, QObject* parent)
   s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
   s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
   s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+
+  // The engine never needs WebRTC, which reaches the network where no request interceptor
+  // sees it: it is gone before the page's first script runs. A frame a script makes comes
+  // with its own, which the engine process's switches keep from the network (engine_setup).
+  QWebEngineScript noPeers;
+  noPeers.setName("no-peer-connections");
+  noPeers.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  noPeers.setWorldId(QWebEngineScript::MainWorld);
+  noPeers.setRunsOnSubFrames(true);
+  noPeers.setSourceCode("delete window.RTCPeerConnection; delete window.webkitRTCPeerConnection;");
+  scripts().insert(noPeers);
 }
 
 bool EnginePage::javaScriptPrompt(const QUrl& origin, const QString& kind, const QString& payload,

@@ -18,8 +18,9 @@ struct EngineManifest {
 };
 
 /// Must run before the QApplication exists: registers our scheme with the web engine and
-/// sets the engine process options (no sandbox when running as root, where Chromium cannot
-/// start with it; the software scene graph where there is no GPU).
+/// sets the engine process options (no way to the network for WebRTC or host name lookups;
+/// no sandbox when running as root, where Chromium cannot start with it; the software scene
+/// graph where there is no GPU).
 void PrepareEngineProcess();
 
 /// The engine folder: $VORN_ENGINE_DIR when set, else "engine" beside the executable.

@@ -43,7 +43,9 @@ class FlashObject {
 
   virtual ~FlashObject() = default;
 
-  /// Starts loading and playing the movie file at `path` (any file name, .swf or not).
+  /// Starts loading and playing the movie file at `path` (any file name, .swf or not). The
+  /// movie may read the files of its own folder, which is trusted as installed: links in it
+  /// are followed wherever they lead.
   virtual void setMovie(const QString& path) = 0;
   /// 0 show all, 1 no border, 2 exact fit, 3 no scale (drawn at its own pixel size).
   virtual void setScaleMode(int mode) = 0;
@@ -52,7 +54,8 @@ class FlashObject {
   /// A left-button press, with no release, at `point` of the object, as if the user pressed
   /// there; the mouse cursor does not move.
   virtual void pressLeftButtonAt(const QPoint& point) = 0;
-  /// Lets the movie load the files below `folder` through file URLs.
+  /// Lets the movie load the files below `folder` through file URLs; only those that really
+  /// lie there: no link leads out of it.
   virtual void allowFolder(const QString& folder) = 0;
 
   virtual void callFunction(const QString& request, Completion done) = 0;

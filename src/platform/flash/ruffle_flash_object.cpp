@@ -184,7 +184,8 @@ void RuffleFlashObject::loadPage() {
 void RuffleFlashObject::setMovie(const QString& path) {
   const QFileInfo movie(path);
   m_moviePath = movie.absoluteFilePath();
-  allowFolder(movie.absolutePath());
+  QStringList& installed = m_scheme->roots().installFolders;
+  if (!installed.contains(movie.absolutePath())) installed.append(movie.absolutePath());
   startMovieIfReady();
 }
 
@@ -205,7 +206,7 @@ void RuffleFlashObject::pressLeftButtonAt(const QPoint& point) {
 }
 
 void RuffleFlashObject::allowFolder(const QString& folder) {
-  QStringList& allowed = m_scheme->roots().allowedFolders;
+  QStringList& allowed = m_scheme->roots().confinedFolders;
   const QString absolute = QFileInfo(folder).absoluteFilePath();
   if (!allowed.contains(absolute)) allowed.append(absolute);
 }

@@ -255,8 +255,13 @@
         allowNetworking: "all",
         openUrlMode: "deny",
         logLevel: options.logLevel || "error",
-        // File URLs of the folders the host allows are served by our scheme.
-        urlRewriteRules: [[/^file:\/\/(localhost)?\//i, options.fileBase]],
+        urlRewriteRules: [
+          // The engine runs a javascript: URL of the movie's in this page, with the host's
+          // channel at hand; as about:blank it is one more website, which openUrlMode denies.
+          [/^javascript:[\s\S]*$/i, "about:blank"],
+          // File URLs of the folders the host allows are served by our scheme.
+          [/^file:\/\/(localhost)?\//i, options.fileBase],
+        ],
       })
       .then(() => {
         startedAt = performance.now();
