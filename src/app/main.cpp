@@ -1,11 +1,11 @@
 // vorn: plays the game movie `data` that lies beside the executable.
 #include <QApplication>
 #include <QMessageBox>
-#include <cstdio>
 
 #include "app/main_window_widget.h"
 #include "app/startup.h"
 #include "app/tfrmmain.h"
+#include "common/log.h"
 #include "bridge/protocol_trace.h"
 #include "media/qt_speech.h"
 #include "platform/desktop/folders.h"
@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
                                  ? desktop::SharedDataFolder(&noDataFolder)
                                  : desktop::PerUserDataFolder(&noDataFolder);
   if (dataFolder.isEmpty()) {
-    std::fprintf(stderr, "vorn: %s\n", qPrintable(noDataFolder));
+    vorn::LogChannel("app").Error(noDataFolder);
     QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), noDataFolder);
     return 1;
   }

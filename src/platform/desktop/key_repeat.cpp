@@ -1,6 +1,6 @@
 #include "platform/desktop/key_repeat.h"
 
-#include <cstdio>
+#include "common/log.h"
 
 // X headers last: their macros clash with Qt's names.
 #include <X11/XKBlib.h>
@@ -8,6 +8,9 @@
 #include "platform/desktop/x11_connection.h"
 
 namespace desktop {
+namespace {
+constexpr vorn::LogChannel kLog{"desktop"};
+}  // namespace
 
 void SendKeyRepeatsAsPresses() {
   const auto x11 = x11::AppConnection();
@@ -16,7 +19,7 @@ void SendKeyRepeatsAsPresses() {
   Bool supported = False;
   XkbSetDetectableAutoRepeat(x11->display, True, &supported);
   if (!supported)
-    std::fprintf(stderr, "vorn: the X server sends key repeats as releases and presses\n");
+    kLog.Warning("the X server sends key repeats as releases and presses");
 }
 
 }  // namespace desktop
