@@ -13,7 +13,8 @@
 // The window's surroundings are the unit tests' fakes: what is timed is the host's own work.
 #include <benchmark/benchmark.h>
 
-#include <QDomDocument>
+#include <pugixml.hpp>
+
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -137,8 +138,9 @@ void DataFloor(benchmark::State& state, bool syncFolder) {
 
 void XmlParse(benchmark::State& state, const QString& request) {
   for (auto _ : state) {
-    QDomDocument document;
-    if (!document.setContent(request)) {
+    const QByteArray text = request.toUtf8();
+    pugi::xml_document document;
+    if (!document.load_buffer(text.constData(), static_cast<size_t>(text.size()))) {
       state.SkipWithError("not well-formed");
       break;
     }
