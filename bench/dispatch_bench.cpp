@@ -9,19 +9,33 @@
 //                is), and a bare XML parse of the request text, which the fast form skips
 //   speech/...   a general-form "speech" request up to the speak call, beside a bare XML parse
 //                of the same text; the dispatch parses twice, the request and its document
+//   size/...     what a hostile or broken movie may send, from 256 Ki to 16 Mi characters, and
+//                the time each takes per Mi characters (2^20 UTF-16 units of request text):
+//                  command:deep, command:attributes, command:plain   a general-form command
+//                    whose document nests elements, holds attributes, or is plain elements
+//                    and text, through the dispatch (refused beyond its limits)
+//                  read:deep, read:attributes, read:plain   the same requests read with the
+//                    limits lifted: the reader alone, at every size
+//                  invoke:unclosed, invoke:ampersands, invoke:plain   a host call whose
+//                    string holds "<string " or "&" over and over, or a large options text,
+//                    read as CallFunction reads it
+//                A time per Mi characters that stays flat as the size grows is linear.
 //
 // The window's surroundings are the unit tests' fakes: what is timed is the host's own work.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
-#include <QDomDocument>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
@@ -32,6 +46,7 @@
 #include "fake_main_window.h"
 #include "manual_clock.h"
 #include "media/speech.h"
+#include "platform/flash/invoke_xml.h"
 #include "storage/text_file.h"
 #include "write_floor.h"
 
@@ -39,9 +54,11 @@ namespace {
 
 constexpr qsizetype kDataRequestChars = 2048;
 
+const QString kCommandHead = "<invoke name=\"command\" returntype=\"xml\"><arguments><string>";
+const QString kCommandTail = "</string></arguments></invoke>";
+
 QString Command(const QString& escapedDocument) {
-  return "<invoke name=\"command\" returntype=\"xml\"><arguments><string>" + escapedDocument +
-         "</string></arguments></invoke>";
+  return kCommandHead + escapedDocument + kCommandTail;
 }
 
 // A save as the movie sends it: an escaped document of items, LF line ends, now and then a
@@ -137,8 +154,9 @@ void DataFloor(benchmark::State& state, bool syncFolder) {
 
 void XmlParse(benchmark::State& state, const QString& request) {
   for (auto _ : state) {
-    QDomDocument document;
-    if (!document.setContent(request)) {
+    const QByteArray text = request.toUtf8();
+    pugi::xml_document document;
+    if (!document.load_buffer(text.constData(), static_cast<size_t>(text.size()))) {
       state.SkipWithError("not well-formed");
       break;
     }
@@ -151,6 +169,130 @@ void SpeechDispatch(benchmark::State& state) {
   for (auto _ : state) g_host->flash.PushFlashCall(kSpeechRequest);
   if (g_host->speech.spoken - before != static_cast<long long>(state.iterations()))
     state.SkipWithError("not every request reached the speak call");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Requests by size
+
+constexpr qsizetype kMi = qsizetype{1} << 20;
+constexpr qsizetype kSizes[] = {kMi / 4, kMi, 4 * kMi, 16 * kMi};
+
+// `head`, then `open` and `close` each as often as `chars` allows in all, then `tail`.
+QString Nested(const QString& head, const QString& open, const QString& close, const QString& tail,
+               qsizetype chars) {
+  const qsizetype levels = (chars - head.size() - tail.size()) / (open.size() + close.size());
+  return head + open.repeated(levels) + close.repeated(levels) + tail;
+}
+
+// `head`, then what `piece` makes of 0, 1, 2, ... while `chars` allows, then `tail`.
+template <typename Piece>
+QString Filled(const QString& head, Piece piece, const QString& tail, qsizetype chars) {
+  QString body;
+  const qsizetype room = chars - head.size() - tail.size();
+  body.reserve(room);
+  for (int i = 0;; ++i) {
+    const QString next = piece(i);
+    if (body.size() + next.size() > room) break;
+    body += next;
+  }
+  return head + body + tail;
+}
+
+const QString kInvokeHead = "<invoke name=\"setOptions\"><arguments><string>";
+
+QString DeepCommand(qsizetype chars) {
+  return Nested(kCommandHead + "&lt;speech param=&quot;deep&quot;&gt;", "&lt;a&gt;", "&lt;/a&gt;",
+                "&lt;/speech&gt;" + kCommandTail, chars);
+}
+
+QString WideCommand(qsizetype chars) {
+  return Filled(
+      kCommandHead + "&lt;speech param=&quot;wide&quot;",
+      [](int i) { return QStringLiteral(" a%1=''").arg(i); }, "/&gt;" + kCommandTail, chars);
+}
+
+QString PlainCommand(qsizetype chars) {
+  return Filled(
+      kCommandHead + "&lt;speech param=&quot;plain&quot;&gt;",
+      [](int i) {
+        return QStringLiteral(
+                   "&lt;p&gt;Line %1 of a long text, with &amp;amp; in it."
+                   "&lt;/p&gt;\n")
+            .arg(i);
+      },
+      "&lt;/speech&gt;" + kCommandTail, chars);
+}
+
+QString UnclosedInvoke(qsizetype chars) {
+  return Filled(
+      kInvokeHead, [](int) { return QStringLiteral("<string "); }, "</string></arguments></invoke>",
+      chars);
+}
+
+QString AmpersandInvoke(qsizetype chars) {
+  return Filled(
+      kInvokeHead, [](int) { return QStringLiteral("&"); }, "</string></arguments></invoke>",
+      chars);
+}
+
+QString PlainInvoke(qsizetype chars) {
+  return Filled(
+      kInvokeHead + "<data>",
+      [](int i) {
+        return QStringLiteral("<item id=\"%1\" name=\"Caf\u00e9 &amp; %2\"/>\r\n")
+            .arg(i)
+            .arg(i * 7919 % 1000);
+      },
+      "</data></string></arguments></invoke>", chars);
+}
+
+// Refused commands leave a line on standard error each; a million of them say nothing here.
+class QuietStandardError {
+ public:
+  QuietStandardError() : m_saved(::dup(STDERR_FILENO)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    ::dup2(null, STDERR_FILENO);
+    ::close(null);
+  }
+  ~QuietStandardError() {
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+  }
+  QuietStandardError(const QuietStandardError&) = delete;
+  QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+ private:
+  int m_saved;
+};
+
+void SizedDispatch(benchmark::State& state, const QString& request) {
+  const long long before = g_host->speech.spoken;
+  {
+    const QuietStandardError quiet;
+    for (auto _ : state) g_host->flash.PushFlashCall(request);
+  }
+  state.SetLabel(g_host->speech.spoken > before ? "spoken" : "refused");
+}
+
+void SizedRead(benchmark::State& state, const QString& request) {
+  constexpr int kUnlimited = std::numeric_limits<int>::max();
+  const bridge::CommandLimits lifted{request.size(), kUnlimited, kUnlimited};
+  for (auto _ : state) {
+    bridge::CommandDocument document;
+    if (bridge::LoadCommandDocument(request, &document, lifted) != bridge::CommandLoad::Loaded) {
+      state.SkipWithError("the command was not read");
+      break;
+    }
+  }
+}
+
+void SizedInvoke(benchmark::State& state, const QString& request) {
+  for (auto _ : state) {
+    if (!flash::ParseInvoke(request)) {
+      state.SkipWithError("the host call was not read");
+      break;
+    }
+  }
 }
 
 // The console table in the order the benchmarks were registered (interleaving finishes them in
@@ -176,6 +318,7 @@ class Reporter final : public benchmark::ConsoleReporter {
           "data: dispatch / plain write + folder sync");
     Ratio("data/dispatch", "data/floor:write+fsync+rename", "data: dispatch / plain write");
     Ratio("speech/dispatch", "speech/xml_parse", "speech: dispatch / one XML parse");
+    PerMi();
     ConsoleReporter::Finalize();
   }
 
@@ -184,6 +327,19 @@ class Reporter final : public benchmark::ConsoleReporter {
   void Add(const char* name, Function function) {
     benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMicrosecond)->UseRealTime();
     m_order.push_back(name);
+  }
+
+  // A request of `chars` characters: a few repetitions, since the largest take a while to build
+  // and to run.
+  template <typename Function>
+  void AddSized(const char* family, qsizetype chars, Function function) {
+    const std::string name = std::string("size/") + family + "/" + SizeName(chars);
+    benchmark::RegisterBenchmark(name.c_str(), function)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Repetitions(3);
+    m_order.push_back(name);
+    if (m_families.empty() || m_families.back() != family) m_families.push_back(family);
   }
 
   bool failed() const { return m_failed; }
@@ -196,9 +352,10 @@ class Reporter final : public benchmark::ConsoleReporter {
     std::optional<double> single;
     for (const Run& run : it->second) {
       if (run.error_occurred) return std::nullopt;
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        return run.GetAdjustedRealTime();
-      if (run.run_type == Run::RT_Iteration) single = run.GetAdjustedRealTime();
+      const double us =
+          run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") return us;
+      if (run.run_type == Run::RT_Iteration) single = us;
     }
     return single;
   }
@@ -210,7 +367,33 @@ class Reporter final : public benchmark::ConsoleReporter {
     std::printf("  %-44s %6.2fx  (%+.1f us)\n", label, *a / *b, *a - *b);
   }
 
+  static std::string SizeName(qsizetype chars) {
+    return chars % kMi == 0 ? std::to_string(chars / kMi) + "Mi"
+                            : std::to_string(chars >> 10) + "Ki";
+  }
+
+  // One row per family of sized requests: milliseconds per Mi characters at each size.
+  void PerMi() const {
+    if (m_families.empty()) return;
+    std::printf("\nTime per Mi characters of request (ms, real time):\n  %-18s", "");
+    for (const qsizetype chars : kSizes) std::printf(" %9s", SizeName(chars).c_str());
+    std::printf("\n");
+    for (const std::string& family : m_families) {
+      std::printf("  %-18s", family.c_str());
+      for (const qsizetype chars : kSizes) {
+        const std::optional<double> us = Microseconds("size/" + family + "/" + SizeName(chars));
+        if (us) {
+          std::printf(" %9.2f", *us / 1000.0 / (static_cast<double>(chars) / kMi));
+        } else {
+          std::printf(" %9s", "-");
+        }
+      }
+      std::printf("\n");
+    }
+  }
+
   std::vector<std::string> m_order;
+  std::vector<std::string> m_families;
   std::map<std::string, std::vector<Run>> m_runs;
   bool m_failed = false;
 };
@@ -249,6 +432,33 @@ int main(int argc, char** argv) {
   reporter.Add("data/xml_parse", [&data](auto& state) { XmlParse(state, data); });
   reporter.Add("speech/dispatch", SpeechDispatch);
   reporter.Add("speech/xml_parse", [](auto& state) { XmlParse(state, kSpeechRequest); });
+
+  // Each request is built once, before anything runs, and lives until the end.
+  struct Family {
+    const char* name;
+    QString (*build)(qsizetype);
+    void (*run)(benchmark::State&, const QString&);
+  };
+  const Family families[] = {
+      {"command:deep", DeepCommand, SizedDispatch},
+      {"command:attributes", WideCommand, SizedDispatch},
+      {"command:plain", PlainCommand, SizedDispatch},
+      {"read:deep", DeepCommand, SizedRead},
+      {"read:attributes", WideCommand, SizedRead},
+      {"read:plain", PlainCommand, SizedRead},
+      {"invoke:unclosed", UnclosedInvoke, SizedInvoke},
+      {"invoke:ampersands", AmpersandInvoke, SizedInvoke},
+      {"invoke:plain", PlainInvoke, SizedInvoke},
+  };
+  std::vector<std::unique_ptr<const QString>> requests;
+  for (const Family& family : families) {
+    for (const qsizetype chars : kSizes) {
+      const QString* request =
+          requests.emplace_back(std::make_unique<QString>(family.build(chars))).get();
+      reporter.AddSized(family.name, chars,
+                        [run = family.run, request](auto& state) { run(state, *request); });
+    }
+  }
 
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

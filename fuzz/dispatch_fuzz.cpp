@@ -8,11 +8,10 @@
 //     file left over from a replacement;
 //   - an address handed to the browser is a web page.
 //
-// Input: UTF-8, or after a little-endian byte-order mark (FF FE) UTF-16 taken unit by unit, so
-// that lone surrogates and other text no UTF-8 decoder gives reach the host as the engine's
-// strings may. U+001E (record separator) splits the text into up to kMaxRequests requests,
-// delivered with 150 ms of the window's clock between them. Each input starts from a fresh
-// window and a fresh save folder, so a finding replays from its file alone.
+// Input: text as fuzz_input.h takes it (UTF-8, or UTF-16 after a byte-order mark). U+001E
+// (record separator) splits the text into up to kMaxRequests requests, delivered with 150 ms of
+// the window's clock between them. Each input starts from a fresh window and a fresh save
+// folder, so a finding replays from its file alone.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +20,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -31,6 +29,7 @@
 #include "app/tfrmmain.h"
 #include "fake_flash_object.h"
 #include "fake_main_window.h"
+#include "fuzz_input.h"
 #include "manual_clock.h"
 #include "media/speech.h"
 #include "storage/folder_handle.h"
@@ -143,16 +142,6 @@ void RemoveSandbox() {
 
 QString ToQString(const fs::path& path) { return QString::fromStdString(path.string()); }
 
-QString Decode(const uint8_t* data, size_t size) {
-  if (size >= 2 && data[0] == 0xFF && data[1] == 0xFE) {
-    // Copied unit by unit: no decoder in between to mend what the engine would not.
-    QString text(static_cast<qsizetype>((size - 2) / 2), Qt::Uninitialized);
-    std::memcpy(text.data(), data + 2, static_cast<size_t>(text.size()) * sizeof(char16_t));
-    return text;
-  }
-  return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -183,7 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Sandbox& sandbox = *g_sandbox;
   fs::remove_all(sandbox.saveFolder);
 
-  const QStringList requests = Decode(data, size).split(kRequestSeparator);
+  const QStringList requests = fuzz::InputText(data, size).split(kRequestSeparator);
   {
     app::StartupValues startup;
     startup.gameFolderName = "Game";

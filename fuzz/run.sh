@@ -1,38 +1,51 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in a build folder of their own (the main build stays g++)
-# and runs dispatch_fuzz for a fixed number of inputs, starting from the seed corpus and from
-# what earlier runs found. Fails when the fuzzer finds a crash, a sanitizer report, a hang or a
-# request that wrote where it must not; the input is kept and replays with
-#   BUILD/bin/dispatch_fuzz BUILD/fuzz-artifacts/<file>
+# and runs each for a fixed number of inputs, starting from its seed corpus and from what
+# earlier runs found:
+#   dispatch_fuzz   the movie's requests through the main window's dispatch
+#   invoke_fuzz     the host's calls into the movie, read and written back
+# Fails when a fuzzer finds a crash, a sanitizer report, a hang, a request that wrote where it
+# must not or a call that does not read back; the input is kept and replays with
+#   BUILD/bin/TARGET BUILD/fuzz-artifacts/<file>
 #
 #   fuzz/run.sh [libFuzzer flags...]
-# VORN_FUZZ_BUILD_DIR (default build-fuzz) and VORN_FUZZ_RUNS (default 40000, about a minute on two cores) change the folder
-# and the number of inputs; the flags go to the fuzzer after ours (e.g. -seed=1).
+# VORN_FUZZ_BUILD_DIR (default build-fuzz) and VORN_FUZZ_RUNS (default 40000 for each target:
+# about a minute for dispatch_fuzz on two cores, seconds for invoke_fuzz) change the folder and
+# the number of inputs; the flags go to the fuzzers after ours (e.g. -seed=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=$root/${VORN_FUZZ_BUILD_DIR:-build-fuzz}
 runs=${VORN_FUZZ_RUNS:-40000}
 
-echo "fuzz/run.sh: building dispatch_fuzz with clang in $build" >&2
+echo "fuzz/run.sh: building the fuzz targets with clang in $build" >&2
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DVORN_BUILD_FUZZ=ON -DVORN_BUILD_TESTS=OFF -DVORN_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log" >&2; exit 1; }
 rm -f "$build.configure.log"
-cmake --build "$build" --target dispatch_fuzz
+cmake --build "$build" --target dispatch_fuzz invoke_fuzz
 
-# New inputs go to the first folder only: the seeds in the repository stay as they are.
-found=$build/fuzz-corpus/dispatch
 artifacts=$build/fuzz-artifacts
-log=$build/dispatch_fuzz.log
-mkdir -p "$found" "$artifacts"
-echo "fuzz/run.sh: dispatch_fuzz, $runs inputs (log: $log)" >&2
+mkdir -p "$artifacts"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
-if ! "$build/bin/dispatch_fuzz" -runs="$runs" -max_len=4096 -timeout=5 \
-  -dict="$root/fuzz/dispatch.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" \
-  "$found" "$root/fuzz/corpus/dispatch" >"$log" 2>&1; then
-  tail -n 60 "$log" >&2
-  echo "fuzz/run.sh: dispatch_fuzz found a fault; the input is in $artifacts" >&2
-  exit 1
-fi
-grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)|INFO: Seed' "$log" >&2
+
+# Runs NAME_fuzz on fuzz/corpus/NAME with fuzz/NAME.dict. New inputs go to the first folder
+# only: the seeds in the repository stay as they are.
+run() {
+  local name=$1
+  shift
+  local found=$build/fuzz-corpus/$name log=$build/${name}_fuzz.log
+  mkdir -p "$found"
+  echo "fuzz/run.sh: ${name}_fuzz, $runs inputs (log: $log)" >&2
+  if ! "$build/bin/${name}_fuzz" -runs="$runs" -max_len=4096 -timeout=5 \
+    -dict="$root/fuzz/$name.dict" -artifact_prefix="$artifacts/" -print_final_stats=1 "$@" \
+    "$found" "$root/fuzz/corpus/$name" >"$log" 2>&1; then
+    tail -n 60 "$log" >&2
+    echo "fuzz/run.sh: ${name}_fuzz found a fault; the input is in $artifacts" >&2
+    exit 1
+  fi
+  grep -E '^(Done|stat::number_of_executed_units|stat::average_exec_per_sec)|INFO: Seed' "$log" >&2
+}
+
+run dispatch "$@"
+run invoke "$@"

@@ -10,7 +10,7 @@ packages=(
   qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
   pulseaudio pulseaudio-utils
   haxe
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
   clang libclang-rt-14-dev
   xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
   libxrandr-dev xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRect>
 #include <QUrl>
+#include <cstdio>
 
 #include "app/startup_values.h"
 #include "app/config_file.h"
@@ -490,8 +491,9 @@ void TfrmMain::ShockwaveFlashEx1FlashCall(const QString& request) {
   DispatchStep();
 }
 
-// Handles the request at the head of the queue. Whatever fails ends the request silently:
-// nothing is shown, and the movie's call returns no value either way.
+// Handles the request at the head of the queue. Whatever fails ends the request: nothing is
+// shown, and the movie's call returns no value either way. A request beyond the limits of the
+// general form leaves a line on standard error, since no real movie sends one.
 void TfrmMain::DispatchStep() {
   if (m_requestQueue.empty()) return;
   const bridge::TFlashRequest record = std::move(m_requestQueue.front());
@@ -501,7 +503,12 @@ void TfrmMain::DispatchStep() {
     RunCommand("data", *argument);
     return;
   }
-  if (!bridge::LoadCommandDocument(record.request, &xmlDoc)) return;
+  const bridge::CommandLoad load = bridge::LoadCommandDocument(record.request, &xmlDoc);
+  if (const QString refusal = bridge::LimitRefusal(load); !refusal.isEmpty()) {
+    std::fprintf(stderr, "vorn: dropped a command request of %lld characters: %s\n",
+                 static_cast<long long>(record.request.size()), qPrintable(refusal));
+  }
+  if (load != bridge::CommandLoad::Loaded) return;
   RunCommand(bridge::CommandName(xmlDoc), QString());
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDomDocument>
 #include <QRect>
 #include <QString>
 #include <deque>
@@ -151,7 +150,7 @@ class TfrmMain {
   bridge::HostCallSender m_sender;
   std::unique_ptr<TfisHotKey> m_fisHotKey;
   std::deque<bridge::TFlashRequest> m_requestQueue;
-  QDomDocument xmlDoc;  // the last command document of the general form
+  bridge::CommandDocument xmlDoc;  // the last command document of the general form
 };
 
 }  // namespace app

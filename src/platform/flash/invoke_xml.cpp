@@ -1,5 +1,6 @@
 #include "platform/flash/invoke_xml.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -186,14 +187,16 @@ QString DecodeReferences(QStringView text) {
       ++i;
       continue;
     }
-    const qsizetype semi = text.indexOf(u';', i + 1);
-    // Bounds the look-ahead; real references ("&#x10FFFF;") are far shorter.
-    if (semi < 0 || semi - i > 16) {
+    // The look-ahead is bounded, so that text full of "&" is read in linear time; real
+    // references ("&#x10FFFF;") are far shorter.
+    const QStringView ahead = text.sliced(i + 1, std::min<qsizetype>(16, text.size() - i - 1));
+    const qsizetype length = ahead.indexOf(u';');
+    if (length < 0) {
       out += c;
       ++i;
       continue;
     }
-    const QStringView body = text.sliced(i + 1, semi - i - 1);
+    const QStringView body = ahead.first(length);
     char32_t code = 0;
     if (body == u"amp") {
       code = u'&';
@@ -226,7 +229,7 @@ QString DecodeReferences(QStringView text) {
       continue;
     }
     out += QString::fromUcs4(&code, 1);
-    i = semi + 1;
+    i += length + 2;
   }
   return out;
 }
@@ -441,7 +444,9 @@ class Reader {
   }
 
   // Finds the `</string>` that closes the string opened before m_pos. The host inserts markup
-  // unescaped, so string opens inside the text are counted to find the right close.
+  // unescaped, so string opens inside the text are counted to find the right close. An open is
+  // a tag that ends before the next "<": one that never ends opens nothing, and the search for
+  // its end stops there, so that each character is read a bounded number of times.
   qsizetype FindStringClose(qsizetype from, qsizetype* closeEnd) const {
     int open = 0;
     qsizetype pos = from;
@@ -461,8 +466,9 @@ class Reader {
         }
       } else if (rest.startsWith(u"<string") && rest.size() > 7 &&
                  (rest[7] == u'>' || IsSpace(rest[7]))) {
-        const qsizetype tagEnd = m_text.indexOf(u'>', pos);
-        if (tagEnd > 0 && m_text[tagEnd - 1] != u'/') ++open;
+        qsizetype tagEnd = pos + 7;
+        while (!AtEnd(tagEnd) && m_text[tagEnd] != u'>' && m_text[tagEnd] != u'<') ++tagEnd;
+        if (!AtEnd(tagEnd) && m_text[tagEnd] == u'>' && m_text[tagEnd - 1] != u'/') ++open;
       }
       ++pos;
     }

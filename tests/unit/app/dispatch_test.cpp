@@ -1,4 +1,8 @@
 // The movie's commands, from the request text the Flash object delivers to their effect.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
 #include "tfrmmain_fixture.h"
 
 namespace app {
@@ -117,13 +121,52 @@ TEST_F(DispatchTest, WhatIsNotACommandOfTheHostDoesNothing) {
       "",
   };
   const QStringList before = SaveFiles();
+  testing::internal::CaptureStderr();
   for (const QString& request : requests) m_flash.PushFlashCall(request);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   m_clock.Advance(2000);
   EXPECT_TRUE(SentSinceStart().empty());
   EXPECT_TRUE(m_speech.spoken.isEmpty());
   EXPECT_TRUE(m_window.visible);
   EXPECT_EQ(m_window.closeCalls, 0);
   EXPECT_EQ(SaveFiles(), before);
+}
+
+// What no real movie sends, far beyond the general form's limits: dropped with one line on
+// standard error, instead of holding up the window while it is read.
+TEST_F(DispatchTest, CommandsBeyondTheLimitsAreDroppedWithOneLogLine) {
+  QString attributes;
+  for (int i = 0; i < 40000; ++i) attributes += QStringLiteral(" a%1=''").arg(i);
+  const auto nested = [](const QString& param, int depth) {
+    return Command("&lt;speech param=&quot;" + param + "&quot;&gt;" +
+                   QString("&lt;a&gt;").repeated(depth - 1) +
+                   QString("&lt;/a&gt;").repeated(depth - 1) + "&lt;/speech&gt;");
+  };
+  const struct {
+    const char* name;
+    QString request;
+    const char* reason;
+  } cases[] = {
+      {"40,000 elements deep", nested("deep", 40000), "nested"},
+      {"40,000 attributes", Command("&lt;speech param=&quot;wide&quot;" + attributes + "/&gt;"),
+       "attributes"},
+      {"100,000 elements deep, too long to read", nested("long", 100000), "characters"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::internal::CaptureStderr();
+    m_flash.PushFlashCall(c.request);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(m_speech.spoken.isEmpty());
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
+    EXPECT_THAT(log, testing::StartsWith("vorn: ")) << log;
+    EXPECT_THAT(log, testing::HasSubstr(c.reason)) << log;
+  }
+  // The same command within the limits is carried out, silently.
+  testing::internal::CaptureStderr();
+  m_flash.PushFlashCall(nested("shallow", 64));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(m_speech.spoken, QStringList{"shallow"});
 }
 
 TEST_F(DispatchTest, FullScreenWhileWindowedAlwaysSwitchesAfter100Ms) {

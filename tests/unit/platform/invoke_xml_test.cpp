@@ -121,6 +121,11 @@ TEST(InvokeXmlParse, AcceptsWhatTheHostSends) {
        "</arguments></invoke>",
        "f",
        {"<a><string>x</string><string/></a>"}},
+      // A string tag that is never closed opens nothing: its text runs to the next close.
+      {"<invoke name=\"f\"><arguments><string><string <b>x</b></string><string><string "
+       "</string></arguments></invoke>",
+       "f",
+       {"<string <b>x</b>", "<string "}},
       {"<invoke name=\"f\"><arguments><string>&amp;&lt;&gt;&quot;&apos;&#13;&#65;&#x1F600;"
        "</string><string>&nbsp; & &#xZZ; &#0; &#xD800; &amp</string><string/></arguments>"
        "</invoke>",
@@ -160,6 +165,30 @@ TEST(InvokeXmlParse, AcceptsWhatTheHostSends) {
     EXPECT_EQ(call->name, c.name) << c.request.toStdString();
     EXPECT_EQ(call->arguments, c.arguments)
         << c.request.toStdString() << "\n got " << Show(call->arguments);
+  }
+}
+
+// The host inserts the options file's text unescaped, and a file that something else corrupted
+// may hold any number of tags that never close, or "&" that start no reference. They are text
+// like the rest, and the call is read.
+TEST(InvokeXmlParse, AStringOfUnclosedTagsOrAmpersandsIsRead) {
+  const struct {
+    QString text;
+    QString argument;
+  } cases[] = {
+      {QString("<string ").repeated(150000), QString("<string ").repeated(150000)},
+      {QString("&").repeated(150000) + "&lt;", QString("&").repeated(150000) + "<"},
+      {QString("&#").repeated(150000), QString("&#").repeated(150000)},
+  };
+  for (const auto& c : cases) {
+    InvokeParseError error;
+    const std::optional<InvokeCall> call =
+        ParseInvoke("<invoke name=\"setOptions\"><arguments><string>" + c.text +
+                        "</string></arguments></invoke>",
+                    &error);
+    ASSERT_TRUE(call) << c.text.left(20).toStdString() << ": " << error.description.toStdString()
+                      << " at " << error.offset;
+    EXPECT_EQ(call->arguments, QJsonArray{c.argument}) << c.text.left(20).toStdString();
   }
 }
 
