@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::optional<flash::InvokeCall> again = flash::ParseInvoke(encoded);
     if (!again) Fail("the encoded call does not read back", encoded);
     if (again->name != call->name || again->arguments != call->arguments) {
-      Fail("the encoded call reads back changed", encoded + "\nread: " + Show(call->arguments) +
-                                                      "\nback: " + Show(again->arguments));
+      Fail("the encoded call reads back changed",
+           encoded + "\nread: " + Show(call->arguments) + "\nback: " + Show(again->arguments));
     }
   }
   if (const std::optional<QJsonValue> value = flash::ParseValue(text)) {

@@ -7,12 +7,12 @@ namespace app {
 
 /// Everything the main window knows, in one place. Every part of the window uses these names.
 struct MainWindowState {
-  QString saveFolder;           // ends with "/"
-  bool closeAllowed = false;    // the window may close without asking the movie
-  bool exitRequested = false;   // the movie has been asked to exit
-  bool closing = false;         // nothing is sent to the movie any more
-  bool shown = false;           // the first-show work is done
-  bool engineStopped = false;   // the movie failed and has not been started again
+  QString saveFolder;          // ends with "/"
+  bool closeAllowed = false;   // the window may close without asking the movie
+  bool exitRequested = false;  // the movie has been asked to exit
+  bool closing = false;        // nothing is sent to the movie any more
+  bool shown = false;          // the first-show work is done
+  bool engineStopped = false;  // the movie failed and has not been started again
   bool fullScreenPreference = false;
   bool fullScreenState = false;
   bool windowDoesNotFit = false;
@@ -27,7 +27,7 @@ struct MainWindowState {
   int screenDotsPerInch = 96;
   bool escapeArmed = true;
   bool minimisePauseLatch = false;
-  QString surveyAddress;        // set by the movie; opened at exit
+  QString surveyAddress;  // set by the movie; opened at exit
 };
 
 }  // namespace app

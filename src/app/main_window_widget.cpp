@@ -12,8 +12,8 @@
 #include "platform/desktop/browser.h"
 #include "platform/desktop/menu_key_grab.h"
 #include "platform/desktop/screen_saver_inhibitor.h"
-#include "platform/desktop/window_stacking.h"
 #include "platform/desktop/user_activity.h"
+#include "platform/desktop/window_stacking.h"
 #include "platform/display/display_modes.h"
 
 namespace app {

@@ -60,7 +60,7 @@ class MainWindowWidget final : public QWidget, public FormWindow {
   TfrmMain* m_form = nullptr;
   BorderStyle m_border = BorderStyle::Single;
   bool m_stayOnTop = false;
-  QPoint m_placedAt;  // the outer corner the window was last moved to
+  QPoint m_placedAt;       // the outer corner the window was last moved to
   QByteArray m_placement;  // empty when none is saved
 };
 

@@ -6,12 +6,12 @@
 #include <QUrl>
 #include <cstdio>
 
-#include "app/startup_values.h"
 #include "app/config_file.h"
+#include "app/startup_values.h"
 #include "bridge/invoke_request.h"
+#include "media/speech.h"
 #include "platform/display/display_surface.h"
 #include "platform/flash/flash_object.h"
-#include "media/speech.h"
 #include "storage/save_file.h"
 #include "storage/save_folder.h"
 
@@ -216,8 +216,8 @@ void TfrmMain::FlashCentring() {
 void TfrmMain::CentreOnScreen() {
   const QSize screen = m_parts.screen.size();
   const QSize frame = m_parts.window.frameSize();
-  m_parts.window.moveTo(QPoint(screen.width() / 2 - frame.width() / 2,
-                               screen.height() / 2 - frame.height() / 2));
+  m_parts.window.moveTo(
+      QPoint(screen.width() / 2 - frame.width() / 2, screen.height() / 2 - frame.height() / 2));
 }
 
 void TfrmMain::DisplaySwitch(bool toFullScreen, bool verify) {
@@ -340,8 +340,8 @@ void TfrmMain::TimerCheckPositionsTimer() {
 }
 
 void TfrmMain::TimerSetWidthTimer() {
-  Send(bridge::BuildInvokeRequest("setWidth",
-                                  QString::number(m_parts.window.clientSize().width())));
+  Send(
+      bridge::BuildInvokeRequest("setWidth", QString::number(m_parts.window.clientSize().width())));
   TimerSetWidth->setEnabled(false);
 }
 
@@ -562,8 +562,7 @@ void TfrmMain::FullScreenCommand(const QString& param) {
     width /= m_state.screenDotsPerInch / 96.0;
     height /= m_state.screenDotsPerInch / 96.0;
   }
-  if (!(desktopWidth > width && desktopHeight > height + TaskbarHeight() &&
-        desktopHeight >= 801)) {
+  if (!(desktopWidth > width && desktopHeight > height + TaskbarHeight() && desktopHeight >= 801)) {
     m_state.windowedWidth = kNarrowWidth;
     m_state.windowedHeight = kMovieHeight;
   }

@@ -41,8 +41,8 @@ struct MainWindowParts {
   Shell& shell;
   TimerFactory timers;
   media::Speech* speech = nullptr;  // none: texts are not spoken
-  QString executableFolder;  // the movie "data" and CONFIG/ lie here
-  QString dataFolder;        // the per-user or shared data folder, as the start-up chose
+  QString executableFolder;         // the movie "data" and CONFIG/ lie here
+  QString dataFolder;               // the per-user or shared data folder, as the start-up chose
   bridge::ProtocolTrace* trace = nullptr;
 };
 

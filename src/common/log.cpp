@@ -30,8 +30,8 @@ void LogChannel::Write(LogLevel level, const QString& message) const {
   if (!Enabled(level)) return;
   // One write per line, so lines of two threads never interleave.
   const QByteArray line = QByteArray("vorn ") + m_name + ": " +
-                         (level == LogLevel::Error ? "error: " : "") + message.toLocal8Bit() +
-                         '\n';
+                          (level == LogLevel::Error ? "error: " : "") + message.toLocal8Bit() +
+                          '\n';
   std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);
 }
 

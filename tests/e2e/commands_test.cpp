@@ -12,8 +12,8 @@
 
 namespace {
 
-using test::Request;
 using test::ReadBytes;
+using test::Request;
 
 using test::VornProcess;
 
@@ -52,9 +52,9 @@ TEST(Commands, SavesAreWrittenAndDeletedByteForByte) {
 
 TEST(Commands, BeforeLoadGivesOneWidthAndExitClosesWithoutAsking) {
   VornProcess vorn;
-  vorn.writeScript(QJsonObject{
-      {"onStart", QJsonArray{After(1500, {Call("command", "<beforeLoad/>")}),
-                             After(2500, {Call("command", "<exit/>")})}}});
+  vorn.writeScript(
+      QJsonObject{{"onStart", QJsonArray{After(1500, {Call("command", "<beforeLoad/>")}),
+                                         After(2500, {Call("command", "<exit/>")})}}});
   ASSERT_TRUE(vorn.start());
   ASSERT_TRUE(vorn.waitForTrace("probeReady"));
   const int widthsBefore = vorn.callsToMovie().filter("name=\"setWidth\"").size();
@@ -87,10 +87,9 @@ TEST(Commands, FullScreenBothWays) {
   ASSERT_FALSE(display.name().isEmpty());
   VornProcess vorn;
   vorn.writeScript(QJsonObject{
-      {"onStart",
-       QJsonArray{After(1500, {Call("command", "<fullscreen param=\"true\"/>")}),
-                  After(4500, {Call("command", "<fullscreen param=\"true\"/>")}),
-                  After(7000, {QJsonObject{{"call", "done"}}})}}});
+      {"onStart", QJsonArray{After(1500, {Call("command", "<fullscreen param=\"true\"/>")}),
+                             After(4500, {Call("command", "<fullscreen param=\"true\"/>")}),
+                             After(7000, {QJsonObject{{"call", "done"}}})}}});
   ASSERT_TRUE(vorn.start({}, display.name()));
   ASSERT_TRUE(vorn.waitForTrace("probeReady"));
   EXPECT_EQ(vorn.windowInfo(vorn.windowId(), "Width"), 1366);

@@ -55,8 +55,10 @@ TEST(DisplayModes, NoCheckFSKeepsTheWindowOnADesktopOfTheMoviesSize) {
 TEST(DisplayModes, ANarrowDesktopSwitchesTo1024By768AndGetsItsModeBackAfterExit) {
   test::VirtualDisplay display("1280x1024", WITH_XORG_DUMMY);
   VornProcess vorn;
-  vorn.writeScript(QJsonObject{{"on", QJsonObject{{"externalExit", QJsonArray{QJsonObject{
-                                          {"call", "command"}, {"args", QJsonArray{"<exit/>"}}}}}}}});
+  vorn.writeScript(QJsonObject{
+      {"on",
+       QJsonObject{{"externalExit", QJsonArray{QJsonObject{{"call", "command"},
+                                                           {"args", QJsonArray{"<exit/>"}}}}}}}});
   ASSERT_TRUE(vorn.start({}, display.name()));
   ASSERT_TRUE(test::WaitUntil(
       [&] { return vorn.callsToMovie().count(Request("checkFullScreen", "true")) == 2; }, 20000))

@@ -187,7 +187,8 @@ TEST_F(FlashObjectTest, MoviePresentsTheFlashVersionOfTheManifest) {
 TEST_F(FlashObjectTest, StringsCrossBothWaysIntact) {
   Start();
   // Escaped the way the control escapes; CR travels as a character reference.
-  const QString escaped = "a &amp; &lt;b&gt; &quot;q&quot; &apos;s&apos; \u00e9 \U0001F600 x&#13;\ny\tz";
+  const QString escaped =
+      "a &amp; &lt;b&gt; &quot;q&quot; &apos;s&apos; \u00e9 \U0001F600 x&#13;\ny\tz";
   const QString reply = CallAndWait(Invoke("probeReturn", StringNode(escaped)));
   EXPECT_EQ(reply, StringNode(escaped));
 
@@ -212,9 +213,9 @@ TEST_F(FlashObjectTest, HostArgumentsArriveUnescapedAsTheHostBuiltThem) {
   EXPECT_NE(CallAndWait(request), "FAILED");
   ASSERT_TRUE(WaitForRequest("probeReceived"));
   EXPECT_EQ(RequestsNamed("probeReceived").first(),
-            Invoke("probeReceived", StringNode("setOptions") +
-                                        StringNode("&lt;data a=&quot;1&quot;&gt;&lt;/data&gt;"
-                                                   "&#13;\nR&amp;D")));
+            Invoke("probeReceived",
+                   StringNode("setOptions") + StringNode("&lt;data a=&quot;1&quot;&gt;&lt;/data&gt;"
+                                                         "&#13;\nR&amp;D")));
 }
 
 TEST_F(FlashObjectTest, NestedArraysAndObjectsRoundTrip) {
@@ -228,9 +229,9 @@ TEST_F(FlashObjectTest, NestedArraysAndObjectsRoundTrip) {
       "<property id=\"3\"><undefined/></property></array>";
   EXPECT_EQ(CallAndWait(Invoke("probeReturn", value)), value);
 
-  CallAndWait(Invoke("probeCall", StringNode("hostNested") + "<array><property id=\"0\">" +
-                                      value + "</property><property id=\"1\"><false/></property>"
-                                              "</array>"));
+  CallAndWait(Invoke("probeCall", StringNode("hostNested") + "<array><property id=\"0\">" + value +
+                                      "</property><property id=\"1\"><false/></property>"
+                                      "</array>"));
   EXPECT_EQ(RequestsNamed("hostNested"), QStringList{Invoke("hostNested", value + "<false/>")});
 }
 
@@ -246,9 +247,12 @@ TEST_F(FlashObjectTest, CallsMadeBeforeTheMovieIsReadyArriveInOrder) {
   EXPECT_EQ(completed, 3);
   const QStringList received = RequestsNamed("probeReceived");
   ASSERT_EQ(received.size(), 3) << Dump();
-  EXPECT_EQ(received[0], Invoke("probeReceived", StringNode("setAppPath") + StringNode("setAppPath-arg")));
-  EXPECT_EQ(received[1], Invoke("probeReceived", StringNode("useCheats") + StringNode("useCheats-arg")));
-  EXPECT_EQ(received[2], Invoke("probeReceived", StringNode("setOptions") + StringNode("setOptions-arg")));
+  EXPECT_EQ(received[0],
+            Invoke("probeReceived", StringNode("setAppPath") + StringNode("setAppPath-arg")));
+  EXPECT_EQ(received[1],
+            Invoke("probeReceived", StringNode("useCheats") + StringNode("useCheats-arg")));
+  EXPECT_EQ(received[2],
+            Invoke("probeReceived", StringNode("setOptions") + StringNode("setOptions-arg")));
 }
 
 TEST_F(FlashObjectTest, CallsUnderAnyNameAreHeardVerbatim) {
@@ -291,8 +295,9 @@ TEST_F(FlashObjectTest, CallMadeInsideTheHandlerRunsBeforeTheMoviesCallReturns) 
   QString nestedReply;
   m_onFlashCall = [&](const QString& request) {
     if (!request.startsWith("<invoke name=\"askHost\"")) return;
-    m_flash->callFunction(Invoke("checkFullScreen", StringNode("true")),
-                          [&](const flash::FlashObject::Reply& r) { nestedReply = r.value_or("FAILED"); });
+    m_flash->callFunction(
+        Invoke("checkFullScreen", StringNode("true")),
+        [&](const flash::FlashObject::Reply& r) { nestedReply = r.value_or("FAILED"); });
   };
   Start();
   ASSERT_TRUE(WaitForRequest("afterAsk")) << Dump();
@@ -468,7 +473,8 @@ TEST_F(FlashInputTest, ShiftMenuAndRightButtonNeverReachTheMovie) {
   ASSERT_TRUE(test::WaitUntil([&] { return Inputs().contains("mouseUp"); }, 5000)) << Dump();
   Xdotool({"key", "shift", "Menu", "a"});
   ClickAt(500, 300, 3);
-  ASSERT_TRUE(test::WaitUntil([&] { return RequestsNamed("probeInput").join("").contains("<number>65</number>"); }, 5000))
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return RequestsNamed("probeInput").join("").contains("<number>65</number>"); }, 5000))
       << Dump();
   test::Wait(300);
   EXPECT_EQ(rightClicks, 1);

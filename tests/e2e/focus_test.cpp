@@ -35,7 +35,9 @@ class Focus : public ::testing::Test {
   void TearDown() override {
     if (m_other.state() != QProcess::NotRunning) m_other.kill(), m_other.waitForFinished();
   }
-  void Xdotool(const QStringList& args) { ASSERT_TRUE(m_vorn.tool("xdotool", args)) << args.join(' '); }
+  void Xdotool(const QStringList& args) {
+    ASSERT_TRUE(m_vorn.tool("xdotool", args)) << args.join(' ');
+  }
   int Count(const QString& request) const { return m_vorn.callsToMovie().count(request); }
   bool WaitForCount(const QString& request, int count) {
     return test::WaitUntil([&] { return Count(request) >= count; }, 5000);
@@ -48,7 +50,10 @@ class Focus : public ::testing::Test {
     test::WaitUntil(
         [&] {
           id = m_vorn.tool("xdotool", QStringList{"search", "--onlyvisible"} + by)
-                   .value_or("").split('\n').value(0).trimmed();
+                   .value_or("")
+                   .split('\n')
+                   .value(0)
+                   .trimmed();
           return !id.isEmpty();
         },
         10000);
@@ -63,7 +68,8 @@ class Focus : public ::testing::Test {
 TEST_F(Focus, AnotherWindowPausesTheGameAndComingBackResumesIt) {
   const int pauses = Count(kPause);
   const int unpauses = Count(kUnpause);
-  const QString other = OpenOtherWindow("xmessage", {"another application"}, {"--class", "Xmessage"});
+  const QString other =
+      OpenOtherWindow("xmessage", {"another application"}, {"--class", "Xmessage"});
   ASSERT_FALSE(other.isEmpty());
   Xdotool({"windowactivate", "--sync", other});
   EXPECT_TRUE(WaitForCount(kPause, pauses + 1)) << m_vorn.trace().join('\n');
@@ -113,8 +119,8 @@ TEST_F(Focus, EscapeOncePerPressAndAltEnterOnTheRelease) {
 
 TEST_F(Focus, TheMenuKeyReachesNobodyWhileTheGameRuns) {
   const QString log = m_vorn.installPath("xev.log");
-  const QString other =
-      OpenOtherWindow("sh", {"-c", "exec xev -event keyboard > '" + log + "'"}, {"--name", "Event Tester"});
+  const QString other = OpenOtherWindow("sh", {"-c", "exec xev -event keyboard > '" + log + "'"},
+                                        {"--name", "Event Tester"});
   ASSERT_FALSE(other.isEmpty());
   Xdotool({"windowactivate", "--sync", other});
   Xdotool({"key", "Menu", "key", "a"});

@@ -11,15 +11,17 @@
 
 namespace {
 
-using test::Request;
 using test::ReadBytes;
+using test::Request;
 
 using test::VornProcess;
 
 // The probe answers externalExit the way a game does: with its "exit" command.
 QJsonObject AnswerExit() {
-  return QJsonObject{{"on", QJsonObject{{"externalExit", QJsonArray{QJsonObject{
-                                {"call", "command"}, {"args", QJsonArray{"<exit/>"}}}}}}}};
+  return QJsonObject{
+      {"on", QJsonObject{
+                 {"externalExit",
+                  QJsonArray{QJsonObject{{"call", "command"}, {"args", QJsonArray{"<exit/>"}}}}}}}};
 }
 
 TEST(MainWindow, FirstStartCreatesTheSaveFolderAndTheMovieGetsTheStartCalls) {
@@ -36,8 +38,7 @@ TEST(MainWindow, FirstStartCreatesTheSaveFolderAndTheMovieGetsTheStartCalls) {
   EXPECT_EQ(ReadBytes(save + "players"), "&lt;data&gt;&lt;/data&gt;\r\n");
   EXPECT_EQ(ReadBytes(save + "options"), "<data></data>\r\n");
   EXPECT_EQ(vorn.callsToMovie().mid(0, 3),
-            (QStringList{Request("setAppPath", "file://" + save),
-                         Request("useCheats", "false"),
+            (QStringList{Request("setAppPath", "file://" + save), Request("useCheats", "false"),
                          Request("setOptions", "<data></data>\\r\\n")}));
   // The movie received them, in that order and intact.
   QStringList received;
@@ -47,8 +48,10 @@ TEST(MainWindow, FirstStartCreatesTheSaveFolderAndTheMovieGetsTheStartCalls) {
   ASSERT_GE(received.size(), 3);
   EXPECT_TRUE(received[0].contains("<string>file://" + save + "</string>"));
   EXPECT_TRUE(received[2].contains("<string>&lt;data&gt;&lt;/data&gt;&#13;\\n</string>"));
-  EXPECT_TRUE(vorn.callsFromMovie().filter("probeLoaded").value(0).contains(
-      "<string>&amp;lt;data&amp;gt;&amp;lt;/data&amp;gt;&#13;\\n</string>"))
+  EXPECT_TRUE(vorn.callsFromMovie()
+                  .filter("probeLoaded")
+                  .value(0)
+                  .contains("<string>&amp;lt;data&amp;gt;&amp;lt;/data&amp;gt;&#13;\\n</string>"))
       << vorn.trace().join('\n');
 }
 

@@ -16,7 +16,8 @@ namespace {
 bool CopyTree(const QString& from, const QString& to) {
   QDir().mkpath(to);
   const QDir source(from);
-  for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+  for (const QFileInfo& entry :
+       source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
     const QString target = QDir(to).filePath(entry.fileName());
     if (entry.isDir() ? !CopyTree(entry.filePath(), target)
                       : !QFile::copy(entry.filePath(), target))
@@ -50,8 +51,7 @@ TEST(VornBinary, RunsFromACopiedFolderAndTracesTheMoviesCalls) {
   ASSERT_TRUE(vorn.waitForStarted());
 
   const bool heard = test::WaitUntil(
-      [&] { return ReadLines(trace).join('\n').contains("< <invoke name=\"probeReady\""); },
-      30000);
+      [&] { return ReadLines(trace).join('\n').contains("< <invoke name=\"probeReady\""); }, 30000);
   vorn.kill();
   vorn.waitForFinished();
   ASSERT_TRUE(heard) << ReadLines(trace).join('\n');

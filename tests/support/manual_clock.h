@@ -62,7 +62,8 @@ class ManualClock {
   ManualTimer* NextDue(long long target) {
     ManualTimer* next = nullptr;
     for (ManualTimer* t : m_timers) {
-      if (t->m_enabled && t->m_interval > 0 && t->m_due <= target && (!next || t->m_due < next->m_due))
+      if (t->m_enabled && t->m_interval > 0 && t->m_due <= target &&
+          (!next || t->m_due < next->m_due))
         next = t;
     }
     return next;

@@ -26,7 +26,8 @@ class VirtualDisplay {
     env.insert("VORN_TEST_SCREEN", size);
     m_process.setProcessEnvironment(env);
     m_process.start(script, {"sh", "-c", "echo \"$DISPLAY\"; exec sleep 100000"});
-    if (m_process.waitForReadyRead(20000)) m_name = QString::fromUtf8(m_process.readLine()).trimmed();
+    if (m_process.waitForReadyRead(20000))
+      m_name = QString::fromUtf8(m_process.readLine()).trimmed();
   }
   ~VirtualDisplay() {
     m_process.terminate();
@@ -121,8 +122,7 @@ class VornProcess {
 
   /// The exit code once the process has ended by itself, or -1 on timeout or a crash.
   int waitForExit(int timeoutMs) {
-    if (!WaitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs))
-      return -1;
+    if (!WaitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs)) return -1;
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
   }
 
@@ -150,8 +150,8 @@ class VornProcess {
     QString id;
     WaitUntil(
         [&] {
-          id = tool("xdotool", {"search", "--onlyvisible", "--pid",
-                                QString::number(m_process.processId())})
+          id = tool("xdotool",
+                    {"search", "--onlyvisible", "--pid", QString::number(m_process.processId())})
                    .value_or(QString())
                    .split('\n')
                    .value(0)

@@ -18,8 +18,7 @@ void SendKeyRepeatsAsPresses() {
   // The setting belongs to our client connection, the one Qt reads its key events from.
   Bool supported = False;
   XkbSetDetectableAutoRepeat(x11->display, True, &supported);
-  if (!supported)
-    kLog.Warning("the X server sends key repeats as releases and presses");
+  if (!supported) kLog.Warning("the X server sends key repeats as releases and presses");
 }
 
 }  // namespace desktop

@@ -51,8 +51,7 @@ void EnginePage::javaScriptAlert(const QUrl&, const QString&) {}
 bool EnginePage::javaScriptConfirm(const QUrl&, const QString&) { return false; }
 
 void EnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
-                                          const QString& message, int line,
-                                          const QString& source) {
+                                          const QString& message, int line, const QString& source) {
   if (!m_logConsole && level != ErrorMessageLevel) return;
   std::fprintf(stderr, "engine: %s (%s:%d)\n", qPrintable(message), qPrintable(source), line);
 }

@@ -7,7 +7,15 @@ namespace flash {
 /// One mouse or key input on its way to the engine, in the terms the owner filters on.
 /// Coordinates are in the Flash object's own pixels.
 struct InputMessage {
-  enum class Type : std::uint8_t { KeyDown, KeyUp, MouseMove, ButtonDown, ButtonUp, DoubleClick, Wheel };
+  enum class Type : std::uint8_t {
+    KeyDown,
+    KeyUp,
+    MouseMove,
+    ButtonDown,
+    ButtonUp,
+    DoubleClick,
+    Wheel
+  };
   enum class Button : std::uint8_t { None, Left, Right, Middle };
   enum Modifier : std::uint8_t {
     kShift = 1,

@@ -12,9 +12,9 @@
 // NaN or Infinity, nor keep an object's key order:
 //   string, finite number, true, false, null  as themselves
 //   undefined                                  ["u"]
-//   NaN, Infinity, -Infinity                   ["n", "NaN"] / ["n", "Infinity"] / ["n", "-Infinity"]
-//   array                                      ["a", item0, item1, ...]
-//   object                                     ["o", key0, value0, key1, value1, ...]
+//   NaN, Infinity, -Infinity                   ["n", "NaN"] / ["n", "Infinity"] / ["n",
+//   "-Infinity"] array                                      ["a", item0, item1, ...] object ["o",
+//   key0, value0, key1, value1, ...]
 namespace flash {
 
 /// A call named by an invoke request, its arguments in the tagged form.

@@ -130,8 +130,7 @@ std::optional<InputMessage> ToInputMessage(QEvent* event) {
 
 }  // namespace
 
-RuffleFlashObject::RuffleFlashObject(QWidget* owner, const QString& engineFolder)
-    : QObject(owner) {
+RuffleFlashObject::RuffleFlashObject(QWidget* owner, const QString& engineFolder) : QObject(owner) {
   // An off-the-record profile of our own: the page reads nothing a browser profile holds,
   // and each Flash object has its own allowed folders.
   m_profile = new QWebEngineProfile(this);
@@ -239,7 +238,11 @@ void RuffleFlashObject::callFunction(const QString& request, Completion done) {
   if (!m_destroyed && !m_failed) call = ParseInvoke(request);
   if (!call) {
     QMetaObject::invokeMethod(
-        this, [done = std::move(done)] { if (done) done(std::nullopt); }, Qt::QueuedConnection);
+        this,
+        [done = std::move(done)] {
+          if (done) done(std::nullopt);
+        },
+        Qt::QueuedConnection);
     return;
   }
   const quint64 id = m_nextCallId++;

@@ -25,8 +25,8 @@ class DispatchTest : public TfrmMainTest {
     return {m_flash.requests.begin() + m_sentAtStart, m_flash.requests.end()};
   }
   QStringList SaveFiles() const {
-    return QDir(SaveFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot |
-                                        QDir::Hidden);
+    return QDir(SaveFolder())
+        .entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
   }
   size_t m_sentAtStart = 0;
 };
@@ -42,7 +42,8 @@ TEST_F(DispatchTest, DataWritesTheEscapedArgumentAsItCame) {
       {Data("&lt;data fileName=&quot;slot1&quot;&gt;a\nb\rc&lt;/data&gt;"), "slot1",
        "&lt;data fileName=&quot;slot1&quot;&gt;a\r\nb\r\nc&lt;/data&gt;\r\n"},
       // The name runs to the next "&": an escaped "&" in it cuts it there.
-      {Data("&lt;data fileName=&quot;R&amp;D&quot;/&gt;"), "R", "&lt;data fileName=&quot;R&amp;D&quot;/&gt;\r\n"},
+      {Data("&lt;data fileName=&quot;R&amp;D&quot;/&gt;"), "R",
+       "&lt;data fileName=&quot;R&amp;D&quot;/&gt;\r\n"},
       // The tail is cut whatever it is.
       {"<invoke name=\"command\" returntype=\"xml\"><arguments><string>&lt;data fileName=&quot;"
        "t&quot;/&gt;</string></arguments></invoke>XYZ",
@@ -57,7 +58,8 @@ TEST_F(DispatchTest, DataWritesTheEscapedArgumentAsItCame) {
 }
 
 TEST_F(DispatchTest, ASecondDataForTheSameFileKeepsOnlyTheSecondText) {
-  m_flash.PushFlashCall(Data("&lt;data fileName=&quot;slot1&quot;&gt;first, longer text&lt;/data&gt;"));
+  m_flash.PushFlashCall(
+      Data("&lt;data fileName=&quot;slot1&quot;&gt;first, longer text&lt;/data&gt;"));
   m_flash.PushFlashCall(Data("&lt;data fileName=&quot;slot1&quot;&gt;2nd&lt;/data&gt;"));
   EXPECT_EQ(ReadBytes(SaveFolder() + "slot1"),
             "&lt;data fileName=&quot;slot1&quot;&gt;2nd&lt;/data&gt;\r\n");
@@ -114,10 +116,10 @@ TEST_F(DispatchTest, WhatIsNotACommandOfTheHostDoesNothing) {
       Command("&lt;music level=&quot;5&quot;/&gt;"),
       Command("&lt;playSound fileName=&quot;a.mp3&quot;/&gt;"),
       Command("&lt;stopPlay/&gt;"),
-      Command("&lt;speech param=&quot;x&quot;"),        // not well-formed
-      Command("&amp;#x;"),                              // a bad character reference
+      Command("&lt;speech param=&quot;x&quot;"),  // not well-formed
+      Command("&amp;#x;"),                        // a bad character reference
       "<invoke name=\"command\"><arguments><string></string></arguments></invoke>",  // no text
-      "<invoke name=\"command\"><arguments>",           // not XML
+      "<invoke name=\"command\"><arguments>",                                        // not XML
       "",
   };
   const QStringList before = SaveFiles();
@@ -206,7 +208,15 @@ TEST_F(DispatchTest, LeavingFullScreenNeedsRoomForTheWindow) {
       {"1920x1080", {1920, 1080}, 0, 96, true, "true", true, {1024, 768}, {}},
       // Where the windowed size does not fit at 96 DPI, the narrow one does; a scaled-up
       // screen keeps the movie's size, which is too wide here.
-      {"1366x900 with a 100 pixel panel", {1366, 900}, 100, 96, true, "true", true, {1024, 768}, {}},
+      {"1366x900 with a 100 pixel panel",
+       {1366, 900},
+       100,
+       96,
+       true,
+       "true",
+       true,
+       {1024, 768},
+       {}},
       {"the same at 144 DPI", {1366, 900}, 100, 144, true, "true", false, {}, {refused}},
   };
   for (const auto& c : cases) {

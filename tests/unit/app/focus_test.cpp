@@ -154,10 +154,12 @@ TEST(TfisHotKey, AnEmptyKeyRegistersNothingAndAKeyRegistersWithItsModifiers) {
   std::vector<std::pair<int, int>> registered;
   int unregistered = 0;
   {
-    TfisHotKey hotKey([&](int key, int modifiers) {
-      registered.emplace_back(key, modifiers);
-      return true;
-    }, [&] { ++unregistered; });
+    TfisHotKey hotKey(
+        [&](int key, int modifiers) {
+          registered.emplace_back(key, modifiers);
+          return true;
+        },
+        [&] { ++unregistered; });
     EXPECT_FALSE(hotKey.Registered());
     hotKey.SetKey(0x4000 | 0x2000 | 0x41);  // Ctrl+Shift+A
     EXPECT_TRUE(hotKey.Registered());

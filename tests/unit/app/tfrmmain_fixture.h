@@ -10,16 +10,16 @@
 #include "app/tfrmmain.h"
 #include "fake_flash_object.h"
 #include "fake_main_window.h"
+#include "host_requests.h"
 #include "manual_clock.h"
 #include "media/speech.h"
-#include "host_requests.h"
 #include "qstring_printer.h"
 
 // The main window's logic with every surrounding faked, on a manual clock.
 namespace app {
 
-using test::Request;
 using test::ReadBytes;
+using test::Request;
 
 class FakeSpeech final : public media::Speech {
  public:

@@ -8,10 +8,9 @@ TEST_F(TfrmMainTest, FirstStartCreatesTheSaveFolderAndSendsTheStartCallsInOrder)
   EXPECT_EQ(m_form->state().saveFolder, SaveFolder());
   EXPECT_EQ(ReadBytes(SaveFolder() + "players"), "&lt;data&gt;&lt;/data&gt;\r\n");
   EXPECT_EQ(ReadBytes(SaveFolder() + "options"), "<data></data>\r\n");
-  EXPECT_EQ(m_flash.requests,
-            (std::vector<QString>{Request("setAppPath", "file://" + SaveFolder()),
-                                  Request("useCheats", "false"),
-                                  Request("setOptions", "<data></data>\r\n")}));
+  EXPECT_EQ(m_flash.requests, (std::vector<QString>{Request("setAppPath", "file://" + SaveFolder()),
+                                                    Request("useCheats", "false"),
+                                                    Request("setOptions", "<data></data>\r\n")}));
   EXPECT_EQ(m_flash.movie, m_install.filePath("data"));
   EXPECT_NE(std::find(m_flash.allowed_folders.begin(), m_flash.allowed_folders.end(), SaveFolder()),
             m_flash.allowed_folders.end());
@@ -127,7 +126,7 @@ struct DesktopCase {
   QSize screen;
   int panel;
   bool checkFullScreen;
-  QList<QSize> modes;                       // what the monitor takes
+  QList<QSize> modes;                          // what the monitor takes
   std::vector<std::pair<int, QString>> heard;  // (ms after the first show, request)
   QSize client;
   QSize mode;  // the display mode at the end; empty when windowed
@@ -140,20 +139,56 @@ TEST_F(TfrmMainTest, FirstShowDecidesBetweenWindowAndFullScreen) {
   const QString w1024 = Request("setWidth", "1024");
   const QList<QSize> all = {{1366, 768}, {1360, 768}, {1024, 768}};
   const DesktopCase cases[] = {
-      {"1920x1080 with a 40 pixel panel", {1920, 1080}, 40, true, all, {{510, w1366}},
-       {1366, 768}, {}},
-      {"1366x768", {1366, 768}, 0, true, all, {{0, yes}, {510, w1366}, {1100, yes}},
-       {1366, 768}, {1366, 768}},
+      {"1920x1080 with a 40 pixel panel",
+       {1920, 1080},
+       40,
+       true,
+       all,
+       {{510, w1366}},
+       {1366, 768},
+       {}},
+      {"1366x768",
+       {1366, 768},
+       0,
+       true,
+       all,
+       {{0, yes}, {510, w1366}, {1100, yes}},
+       {1366, 768},
+       {1366, 768}},
       {"1366x768 with noCheckFS", {1366, 768}, 0, false, all, {{510, w1366}}, {1366, 768}, {}},
-      {"1280x1024", {1280, 1024}, 0, true, all, {{0, yes}, {510, w1024}, {1100, yes}},
-       {1024, 768}, {1024, 768}},
+      {"1280x1024",
+       {1280, 1024},
+       0,
+       true,
+       all,
+       {{0, yes}, {510, w1024}, {1100, yes}},
+       {1024, 768},
+       {1024, 768}},
       {"1600x900 without a panel", {1600, 900}, 0, true, all, {{510, w1366}}, {1366, 768}, {}},
-      {"a monitor without 1366x768", {1366, 768}, 0, true, {{1360, 768}, {1024, 768}},
-       {{0, yes}, {510, w1366}, {1100, yes}}, {1366, 768}, {1360, 768}},
-      {"a landscape monitor that takes no mode", {1366, 768}, 0, true, {},
-       {{0, yes}, {100, no}, {1100, no}, {1110, w1024}, {2110, w1024}}, {1024, 768}, {}},
-      {"a portrait monitor that takes no mode", {1080, 1920}, 0, true, {},
-       {{0, yes}, {510, w1024}, {1100, yes}}, {1024, 768}, {}},
+      {"a monitor without 1366x768",
+       {1366, 768},
+       0,
+       true,
+       {{1360, 768}, {1024, 768}},
+       {{0, yes}, {510, w1366}, {1100, yes}},
+       {1366, 768},
+       {1360, 768}},
+      {"a landscape monitor that takes no mode",
+       {1366, 768},
+       0,
+       true,
+       {},
+       {{0, yes}, {100, no}, {1100, no}, {1110, w1024}, {2110, w1024}},
+       {1024, 768},
+       {}},
+      {"a portrait monitor that takes no mode",
+       {1080, 1920},
+       0,
+       true,
+       {},
+       {{0, yes}, {510, w1024}, {1100, yes}},
+       {1024, 768},
+       {}},
   };
   for (const DesktopCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,7 +273,8 @@ TEST_F(TfrmMainTest, SurveyAddressIsOpenedAtExitWhenItIsAWebPage) {
   };
   const Case cases[] = {
       {"&lt;setSurveyURL param=&quot;https://example.org/survey?a=1&amp;amp;b=2&quot;/&gt;",
-       {"https://example.org/survey?a=1&b=2"}, {0}},
+       {"https://example.org/survey?a=1&b=2"},
+       {0}},
       {"&lt;setSurveyURL param=&quot;/usr/bin/xterm&quot;/&gt;", {}, {0}},
       {"&lt;setSurveyURL/&gt;", {}, {}},
   };
