@@ -26,6 +26,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
 

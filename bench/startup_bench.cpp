@@ -36,7 +36,7 @@
 #include "app/timer.h"
 #include "fake_flash_object.h"
 #include "fake_main_window.h"
-#include "platform/flash/engine_setup.h"
+#include "platform/flash/engine_manifest.h"
 #include "storage/save_folder.h"
 
 namespace {

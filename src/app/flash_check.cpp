@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "flashhost/flash_version.h"
-#include "platform/flash/engine_setup.h"
+#include "platform/flash/engine_manifest.h"
 
 namespace app {
 

@@ -11,6 +11,7 @@
 #include "platform/desktop/folders.h"
 #include "platform/desktop/key_repeat.h"
 #include "platform/display/xrandr_display_surface.h"
+#include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
 

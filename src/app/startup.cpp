@@ -8,7 +8,7 @@
 #include "app/flash_check.h"
 #include "app/tfrmflashwarning.h"
 #include "platform/desktop/browser.h"
-#include "platform/flash/engine_setup.h"
+#include "platform/flash/engine_manifest.h"
 
 namespace app {
 

@@ -18,6 +18,7 @@
 #include "bridge/tshockwaveflashex.h"
 #include "engine_processes.h"
 #include "loopback_listeners.h"
+#include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
 #include "qstring_printer.h"

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 
 #include "flashhost/flash_version.h"
-#include "platform/flash/engine_setup.h"
+#include "platform/flash/engine_manifest.h"
 #include "qstring_printer.h"
 
 namespace app {
