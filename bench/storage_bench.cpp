@@ -28,7 +28,7 @@
 #include <functional>
 #include <vector>
 
-#include "storage/folder_handle.h"
+#include "platform/os/folder_handle.h"
 #include "storage/save_file.h"
 #include "storage/text_file.h"
 #include "write_floor.h"
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   floor.folderFd = ::open(encodedSave.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (floor.folderFd < 0) return 1;
 
-  const std::optional<storage::FolderHandle> saveFolder = storage::FolderHandle::Open(save);
+  const std::optional<os::FolderHandle> saveFolder = os::FolderHandle::Open(save);
   if (!saveFolder) return 1;
   std::printf("Durable replacement of one save in %s (%s), %d rounds; median ms (p25-p75)\n",
               qPrintable(folder), FileSystemName(folder), rounds);

@@ -32,7 +32,7 @@
 #include "fuzz_input.h"
 #include "manual_clock.h"
 #include "media/speech.h"
-#include "storage/folder_handle.h"
+#include "storage/save_name.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "storage/folder_handle.h"
+#include "platform/os/folder_handle.h"
 #include "storage/save_name.h"
 #include "storage/text_file.h"
 
@@ -13,13 +13,13 @@ using namespace Qt::Literals::StringLiterals;
 
 // Opens the folder that holds the file. Every level must exist, except that the last one is
 // created when `createLast` is set; *missing tells when a level was not there.
-std::optional<FolderHandle> OpenHolder(const QString& saveFolder, const SaveName& name,
-                                       bool createLast, QString* error, bool* missing) {
-  std::optional<FolderHandle> folder = FolderHandle::Open(saveFolder, error);
+std::optional<os::FolderHandle> OpenHolder(const QString& saveFolder, const SaveName& name,
+                                           bool createLast, QString* error, bool* missing) {
+  std::optional<os::FolderHandle> folder = os::FolderHandle::Open(saveFolder, error);
   for (qsizetype i = 0; folder && i < name.folders.size(); ++i) {
     const QString& level = name.folders[i];
     bool levelMissing = false;
-    std::optional<FolderHandle> child = folder->OpenChild(level, error, &levelMissing);
+    std::optional<os::FolderHandle> child = folder->OpenChild(level, error, &levelMissing);
     if (!child && levelMissing && createLast && i == name.folders.size() - 1 &&
         folder->MakeChild(level, error)) {
       child = folder->OpenChild(level, error, &levelMissing);
@@ -41,7 +41,8 @@ bool WriteSaveFile(const QString& saveFolder, const QString& fileName, const QSt
     if (error) *error = u"The C library has no Windows-1252 converter"_s;
     return false;
   }
-  const std::optional<FolderHandle> holder = OpenHolder(saveFolder, *name, true, error, nullptr);
+  const std::optional<os::FolderHandle> holder =
+      OpenHolder(saveFolder, *name, true, error, nullptr);
   return holder && holder->ReplaceFile(name->file, *bytes, error);
 }
 
@@ -49,7 +50,8 @@ bool DeleteSaveFile(const QString& saveFolder, const QString& fileName, QString*
   const std::optional<SaveName> name = ParseSaveName(fileName, error);
   if (!name) return false;
   bool missing = false;
-  const std::optional<FolderHandle> holder = OpenHolder(saveFolder, *name, false, error, &missing);
+  const std::optional<os::FolderHandle> holder =
+      OpenHolder(saveFolder, *name, false, error, &missing);
   if (!holder) {
     if (missing && error) error->clear();  // nothing there to delete is the outcome wanted
     return missing;

@@ -11,7 +11,7 @@ namespace storage {
 /// Replaces the file `fileName` below `saveFolder` with `text`: split into lines at CR LF, CR or
 /// LF, each line followed by CR LF, in Windows-1252 with '?' for what the code page lacks. A
 /// missing folder directly above the file is created; a missing one further up fails the write.
-/// The old file or the new one survives any crash (see FolderHandle::ReplaceFile).
+/// The old file or the new one survives any crash (see os::FolderHandle::ReplaceFile).
 /// false and *error on failure.
 bool WriteSaveFile(const QString& saveFolder, const QString& fileName, const QString& text,
                    QString* error = nullptr);

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "storage/folder_handle.h"
+#include "platform/os/folder_handle.h"
 #include "storage/text_file.h"
 
 namespace storage {
@@ -28,14 +28,14 @@ constexpr std::time_t kStaleTemporaryAge = 60;
 // Save names may open folders below the save folder; deeper ones than this are not searched.
 constexpr int kMaxCleanDepth = 16;
 
-void RemoveStaleTemporaryFiles(const FolderHandle& folder, std::time_t now, int depth) {
+void RemoveStaleTemporaryFiles(const os::FolderHandle& folder, std::time_t now, int depth) {
   const auto entries = folder.Entries();
   if (!entries) return;
-  for (const FolderHandle::Entry& entry : *entries) {
-    if (entry.kind == FolderHandle::Entry::Kind::File && IsTemporaryFileName(entry.name) &&
+  for (const os::FolderHandle::Entry& entry : *entries) {
+    if (entry.kind == os::FolderHandle::Entry::Kind::File && os::IsTemporaryFileName(entry.name) &&
         now - entry.modified >= kStaleTemporaryAge) {
       folder.RemoveFile(entry.name);
-    } else if (entry.kind == FolderHandle::Entry::Kind::Folder && depth < kMaxCleanDepth) {
+    } else if (entry.kind == os::FolderHandle::Entry::Kind::Folder && depth < kMaxCleanDepth) {
       if (const auto child = folder.OpenChild(entry.name))
         RemoveStaleTemporaryFiles(*child, now, depth + 1);
     }
@@ -54,7 +54,7 @@ QString MakeSaveFolder(const QString& dataFolder, const QString& gameFolderName)
   QDir().mkdir(path);
   path += kSaveLevel + u'/';
   QDir().mkdir(path);
-  if (const auto folder = FolderHandle::Open(path))
+  if (const auto folder = os::FolderHandle::Open(path))
     RemoveStaleTemporaryFiles(*folder, std::time(nullptr), 0);
   return path;
 }

@@ -1,7 +1,5 @@
 #include "storage/save_name.h"
 
-#include "storage/folder_handle.h"
-
 namespace storage {
 namespace {
 

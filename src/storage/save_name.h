@@ -4,7 +4,13 @@
 #include <QStringList>
 #include <optional>
 
+#include "platform/os/folder_handle.h"
+
 namespace storage {
+
+/// A save's file level never starts with this: the replacement's temporary files do, and the
+/// movie may neither name nor delete one of them.
+using os::kTemporaryFilePrefix;
 
 /// A file name the movie gave, taken apart into the levels below the save folder.
 struct SaveName {

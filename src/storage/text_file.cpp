@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include "storage/folder_handle.h"
+#include "platform/os/folder_handle.h"
 #include "storage/windows1252.h"
 
 namespace storage {
@@ -93,7 +93,7 @@ bool WriteTextLines(const QString& path, const QStringList& lines, QString* erro
     return false;
   }
   const QFileInfo target(path);
-  const std::optional<FolderHandle> folder = FolderHandle::Open(target.path(), error);
+  const std::optional<os::FolderHandle> folder = os::FolderHandle::Open(target.path(), error);
   return folder && folder->ReplaceFile(target.fileName(), *bytes, error);
 }
 

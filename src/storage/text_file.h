@@ -23,7 +23,7 @@ std::optional<QByteArray> TextFileBytes(const QString& text);
 std::optional<QStringList> ReadTextLines(const QString& path, QString* error = nullptr);
 
 /// Replaces the file whole with the lines in Windows-1252, each ended by CR LF, no byte-order
-/// mark, as FolderHandle::ReplaceFile does. The folder must exist. On failure returns false and
+/// mark, as os::FolderHandle::ReplaceFile does. The folder must exist. On failure returns false and
 /// sets *error; the old file stays.
 bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 

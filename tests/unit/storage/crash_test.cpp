@@ -16,8 +16,8 @@
 #include "crash_texts.h"
 #include "file_bytes.h"
 #include "qstring_printer.h"
-#include "storage/folder_handle.h"
 #include "storage/save_file.h"
+#include "storage/save_name.h"
 
 namespace storage {
 namespace {

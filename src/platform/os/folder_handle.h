@@ -8,9 +8,10 @@
 #include <utility>
 #include <vector>
 
-namespace storage {
+namespace os {
 
-/// Names of the temporary files a replacement writes start with this; no save may.
+/// Names of the temporary files a replacement writes start with this, so that their owner can
+/// tell them from its own files and clean up what a crash left.
 inline constexpr char kTemporaryFilePrefix[] = ".vorn-tmp-";
 
 /// Whether `name` is one a replacement gives its temporary file: the prefix and 12 letters or
@@ -65,4 +66,4 @@ class FolderHandle {
   QString m_path;  // for messages only; operations go through m_fd
 };
 
-}  // namespace storage
+}  // namespace os

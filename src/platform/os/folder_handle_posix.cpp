@@ -1,4 +1,4 @@
-#include "storage/folder_handle.h"
+#include "platform/os/folder_handle.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <utility>
 
-namespace storage {
+namespace os {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
@@ -233,4 +233,4 @@ std::optional<std::vector<FolderHandle::Entry>> FolderHandle::Entries(QString* e
   return entries;
 }
 
-}  // namespace storage
+}  // namespace os
