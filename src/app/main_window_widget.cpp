@@ -1,7 +1,5 @@
 #include "app/main_window_widget.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -15,6 +13,7 @@
 #include "platform/desktop/user_activity.h"
 #include "platform/desktop/window_stacking.h"
 #include "platform/display/display_modes.h"
+#include "platform/os/process.h"
 
 namespace app {
 
@@ -256,14 +255,14 @@ void QtShell::tell(const QString& text, std::function<void()> onClosed) {
 void QtShell::openUrl(const QString& address) { desktop::OpenInBrowser(address); }
 
 void QtShell::exitProcess(int code) {
-  // _exit runs no destructors and no exit hooks: give back what the desktop lent us.
+  // An immediate exit runs no destructors and no exit hooks: give back what the desktop lent us.
   releaseMenuKey();
   releaseScreenSaver();
   display::RestoreDisplayModes();
   std::fflush(nullptr);
   // At once: no event loop, no destructors of half-torn windows; the engine's processes
   // notice their parent is gone and end themselves.
-  ::_exit(code);
+  os::ExitImmediately(code);
 }
 
 }  // namespace app

@@ -1,12 +1,10 @@
 #include "platform/desktop/folders.h"
 
-#include <pwd.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <vector>
+
+#include "platform/os/user_database.h"
 
 namespace desktop {
 namespace {
@@ -29,15 +27,7 @@ QString AbsoluteFolderFromEnvironment(const char* name) {
 // The home folder the system has on record for the user running us; a session started without
 // HOME (a service, `env -i`) still has one there.
 QString HomeFromUserDatabase() {
-  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
-  std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
-  passwd entry{};
-  passwd* found = nullptr;
-  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
-      !found->pw_dir) {
-    return {};
-  }
-  const QString home = QFile::decodeName(found->pw_dir);
+  const QString home = os::RecordedHomeFolder();
   return QDir::isAbsolutePath(home) ? QDir::cleanPath(home) : QString();
 }
 

@@ -1,10 +1,10 @@
 #include "platform/flash/engine_setup.h"
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QWebEngineUrlScheme>
+
+#include "platform/os/process.h"
 
 namespace flash {
 
@@ -25,7 +25,7 @@ void PrepareEngineProcess() {
       " --host-resolver-rules=\"MAP * ~NOTFOUND\"";
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
 
-  if (geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+  if (os::RunsAsSuperUser()) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   // Without a GPU, Qt draws the web view through software OpenGL, which costs about three
   // times the idle CPU of the software scene graph.
   if (!QFileInfo::exists("/dev/dri") && qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
