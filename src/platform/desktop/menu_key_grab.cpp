@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <cstdlib>
 #include <set>
+#include <utility>
+#include <vector>
 
 // X headers last: their macros clash with Qt's names.
 #include <X11/keysym.h>
@@ -44,16 +46,26 @@ std::vector<uint16_t> LockCombinations(Display* display) {
   return {combinations.begin(), combinations.end()};
 }
 
+// Ungrabbing affects only our own grabs, never another client's.
+void Ungrab(const x11::Connection& x, uint8_t keycode, const std::vector<uint16_t>& combinations) {
+  for (uint16_t modifiers : combinations) xcb_ungrab_key(x.xcb, keycode, x.root, modifiers);
+  xcb_flush(x.xcb);
+}
+
 }  // namespace
 
 // Keeps the grabbed key's traffic away from Qt. The presses themselves come on the root window,
 // which Qt does not handle, and are dropped here. While the key is held, though, the server
 // moves the keyboard focus to the root window as for any grab, and Qt, seeing our window lose
 // the focus for longer than a tap, would deactivate it: a held Menu key would pause the game.
-class MenuKeyGrab::EventFilter : public QAbstractNativeEventFilter {
+class MenuKeyGrab::Held : public QAbstractNativeEventFilter {
  public:
-  EventFilter(xcb_connection_t* xcb, xcb_window_t root, uint8_t keycode)
-      : m_xcb(xcb), m_root(root), m_keycode(keycode) {}
+  Held(xcb_connection_t* xcb, xcb_window_t root, uint8_t keycode,
+       std::vector<uint16_t> combinations)
+      : m_xcb(xcb), m_root(root), m_keycode(keycode), m_combinations(std::move(combinations)) {}
+
+  uint8_t keycode() const { return m_keycode; }
+  const std::vector<uint16_t>& combinations() const { return m_combinations; }
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
@@ -87,6 +99,7 @@ class MenuKeyGrab::EventFilter : public QAbstractNativeEventFilter {
   xcb_connection_t* m_xcb;
   xcb_window_t m_root;
   uint8_t m_keycode;
+  std::vector<uint16_t> m_combinations;  // each modifier state grabbed
 };
 
 MenuKeyGrab::MenuKeyGrab() = default;
@@ -116,30 +129,22 @@ bool MenuKeyGrab::Grab() {
   }
   if (!all) {
     // Half a grab would swallow the key only with some lock lights: give back what we got.
-    // Ungrabbing affects only our own grabs, never the other client's.
-    for (uint16_t modifiers : combinations) xcb_ungrab_key(x->xcb, keycode, x->root, modifiers);
-    xcb_flush(x->xcb);
+    Ungrab(*x, keycode, combinations);
     return false;
   }
-  m_keycode = keycode;
-  m_modifiers = combinations;
-  m_filter = std::make_unique<EventFilter>(x->xcb, x->root, keycode);
-  QCoreApplication::instance()->installNativeEventFilter(m_filter.get());
+  m_held = std::make_unique<Held>(x->xcb, x->root, keycode, combinations);
+  QCoreApplication::instance()->installNativeEventFilter(m_held.get());
   return true;
 }
 
 void MenuKeyGrab::Release() {
   if (!Active()) return;
   // Without a connection the grab ended with it.
-  if (const std::optional<x11::Connection> x = x11::AppConnection()) {
-    for (uint16_t modifiers : m_modifiers) xcb_ungrab_key(x->xcb, m_keycode, x->root, modifiers);
-    xcb_flush(x->xcb);
-  }
-  m_filter.reset();  // leaves the event dispatcher on its own
-  m_modifiers.clear();
-  m_keycode = 0;
+  if (const std::optional<x11::Connection> x = x11::AppConnection())
+    Ungrab(*x, m_held->keycode(), m_held->combinations());
+  m_held.reset();  // leaves the event dispatcher on its own
 }
 
-bool MenuKeyGrab::Active() const { return m_filter != nullptr; }
+bool MenuKeyGrab::Active() const { return m_held != nullptr; }
 
 }  // namespace desktop

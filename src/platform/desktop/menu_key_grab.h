@@ -1,8 +1,6 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <vector>
 
 namespace desktop {
 
@@ -28,10 +26,8 @@ class MenuKeyGrab {
   bool Active() const;
 
  private:
-  class EventFilter;
-  std::unique_ptr<EventFilter> m_filter;
-  uint8_t m_keycode = 0;
-  std::vector<uint16_t> m_modifiers;  // each combination grabbed
+  class Held;  // what the platform keeps while the key is grabbed
+  std::unique_ptr<Held> m_held;
 };
 
 }  // namespace desktop

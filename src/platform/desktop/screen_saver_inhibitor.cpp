@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QFileInfo>
 #include <QVariant>
+#include <optional>
 
 // X headers last: their macros clash with Qt's names.
 #include <X11/extensions/scrnsaver.h>
@@ -76,6 +77,13 @@ bool SuspendServerSaver(bool suspend) {
 
 }  // namespace
 
+struct ScreenSaverInhibitor::Held {
+  std::optional<unsigned> cookie;  // from the desktop's service
+  bool serverSuspended = false;    // the X server's saver timer
+};
+
+ScreenSaverInhibitor::ScreenSaverInhibitor() = default;
+
 ScreenSaverInhibitor::~ScreenSaverInhibitor() { Release(); }
 
 bool ScreenSaverInhibitor::Inhibit(const QString& reason) {
@@ -84,18 +92,18 @@ bool ScreenSaverInhibitor::Inhibit(const QString& reason) {
   if (!x11::AppConnection()) return false;
   // Both: the desktop's service runs its own idle timer, and the server's blanking and power
   // saving run whether or not such a service exists.
-  m_cookie = InhibitOnBus(reason);
-  m_serverSuspended = SuspendServerSaver(true);
+  Held held{InhibitOnBus(reason), SuspendServerSaver(true)};
+  if (held.cookie || held.serverSuspended) m_held = std::make_unique<Held>(held);
   return Active();
 }
 
 void ScreenSaverInhibitor::Release() {
-  if (m_cookie) UnInhibitOnBus(*m_cookie);
-  if (m_serverSuspended) SuspendServerSaver(false);
-  m_cookie.reset();
-  m_serverSuspended = false;
+  if (!m_held) return;
+  if (m_held->cookie) UnInhibitOnBus(*m_held->cookie);
+  if (m_held->serverSuspended) SuspendServerSaver(false);
+  m_held.reset();
 }
 
-bool ScreenSaverInhibitor::Active() const { return m_cookie.has_value() || m_serverSuspended; }
+bool ScreenSaverInhibitor::Active() const { return m_held != nullptr; }
 
 }  // namespace desktop

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include <memory>
 
 namespace desktop {
 
@@ -11,7 +11,7 @@ namespace desktop {
 /// thread only.
 class ScreenSaverInhibitor {
  public:
-  ScreenSaverInhibitor() = default;
+  ScreenSaverInhibitor();
   /// Releases what is still held.
   ~ScreenSaverInhibitor();
   ScreenSaverInhibitor(const ScreenSaverInhibitor&) = delete;
@@ -28,8 +28,8 @@ class ScreenSaverInhibitor {
   bool Active() const;
 
  private:
-  std::optional<unsigned> m_cookie;  // from the desktop's service
-  bool m_serverSuspended = false;    // the X server's saver timer
+  struct Held;  // what the platform keeps while inhibiting
+  std::unique_ptr<Held> m_held;
 };
 
 }  // namespace desktop
