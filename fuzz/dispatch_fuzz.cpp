@@ -107,7 +107,9 @@ void CheckSaveFolder(const fs::path& saveFolder) {
   for (const auto& [path, facts] : List(saveFolder, fs::path())) {
     if (facts.type != S_IFDIR && facts.type != S_IFREG)
       Fail("neither a folder nor a plain file in the save folder: " + path);
-    if (fs::path(path).filename().string().starts_with(storage::kTemporaryFilePrefix))
+    // Only files: the rule of save names leaves folder levels free to start like one.
+    if (facts.type == S_IFREG &&
+        fs::path(path).filename().string().starts_with(storage::kTemporaryFilePrefix))
       Fail("temporary file left in the save folder: " + path);
   }
 }
