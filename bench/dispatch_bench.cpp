@@ -41,7 +41,7 @@
 
 #include "app/startup_values.h"
 #include "app/tfrmmain.h"
-#include "bridge/flash_request.h"
+#include "bridge/movie_command.h"
 #include "fake_flash_object.h"
 #include "fake_main_window.h"
 #include "manual_clock.h"
@@ -129,7 +129,7 @@ void DataDispatch(benchmark::State& state) {
   const QString request = DataRequest();
   for (auto _ : state) g_host->flash.PushFlashCall(request);
   QFile saved(g_host->form.state().saveFolder + "slot1");
-  const auto expected = storage::TextFileBytes(*bridge::FastFormArgument(request));
+  const auto expected = storage::TextFileBytes(bridge::ReadMovieCommand(request).command.text);
   if (!saved.open(QIODevice::ReadOnly) || !expected || saved.readAll() != *expected)
     state.SkipWithError("the save on disk is not the request's argument");
   state.SetLabel(QStringLiteral("%1 chars, %2 bytes on disk")
@@ -139,7 +139,8 @@ void DataDispatch(benchmark::State& state) {
 }
 
 void DataFloor(benchmark::State& state, bool syncFolder) {
-  const QByteArray bytes = *storage::TextFileBytes(*bridge::FastFormArgument(DataRequest()));
+  const QByteArray bytes =
+      *storage::TextFileBytes(bridge::ReadMovieCommand(DataRequest()).command.text);
   const QByteArray folder = QFile::encodeName(g_host->form.state().saveFolder);
   const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bench::WriteFloor floor{folder + ".floor-tmp", folder + "floor", folderFd};
@@ -278,8 +279,7 @@ void SizedRead(benchmark::State& state, const QString& request) {
   constexpr int kUnlimited = std::numeric_limits<int>::max();
   const bridge::CommandLimits lifted{request.size(), kUnlimited, kUnlimited};
   for (auto _ : state) {
-    bridge::CommandDocument document;
-    if (bridge::LoadCommandDocument(request, &document, lifted) != bridge::CommandLoad::Loaded) {
+    if (!bridge::ReadMovieCommand(request, lifted)) {
       state.SkipWithError("the command was not read");
       break;
     }

@@ -4,11 +4,12 @@
 #include <QFileInfo>
 #include <QRect>
 #include <QUrl>
-#include <cstdio>
 
 #include "app/config_file.h"
 #include "app/startup_values.h"
 #include "bridge/invoke_request.h"
+#include "bridge/movie_command.h"
+#include "common/log.h"
 #include "media/speech.h"
 #include "platform/display/display_surface.h"
 #include "platform/flash/flash_object.h"
@@ -17,6 +18,8 @@
 
 namespace app {
 namespace {
+
+constexpr vorn::LogChannel kLog{"app"};
 
 constexpr int kMovieWidth = 1366;
 constexpr int kMovieHeight = 768;
@@ -486,57 +489,56 @@ void TfrmMain::RestartMovie() {
   FirstShowLayout();
 }
 
+// Whatever fails ends the request: nothing is shown, and the movie's call returns no value
+// either way.
 void TfrmMain::ShockwaveFlashEx1FlashCall(const QString& request) {
-  m_requestQueue.push_back(bridge::TFlashRequest{request});
-  DispatchStep();
-}
-
-// Handles the request at the head of the queue. Whatever fails ends the request: nothing is
-// shown, and the movie's call returns no value either way. A request beyond the limits of the
-// general form leaves a line on standard error, since no real movie sends one.
-void TfrmMain::DispatchStep() {
-  if (m_requestQueue.empty()) return;
-  const bridge::TFlashRequest record = std::move(m_requestQueue.front());
-  m_requestQueue.pop_front();
-
-  if (const auto argument = bridge::FastFormArgument(record.request)) {
-    RunCommand("data", *argument);
+  const bridge::CommandRead read = bridge::ReadMovieCommand(request);
+  if (read) {
+    RunCommand(read.command);
     return;
   }
-  const bridge::CommandLoad load = bridge::LoadCommandDocument(record.request, &xmlDoc);
-  if (const QString refusal = bridge::LimitRefusal(load); !refusal.isEmpty()) {
-    std::fprintf(stderr, "vorn: dropped a command request of %lld characters: %s\n",
-                 static_cast<long long>(record.request.size()), qPrintable(refusal));
-  }
-  if (load != bridge::CommandLoad::Loaded) return;
-  RunCommand(bridge::CommandName(xmlDoc), QString());
+  const QString line = QStringLiteral("dropped a command request of %1 characters: %2")
+                           .arg(request.size())
+                           .arg(read.description());
+  // No real movie sends a request beyond the limits: that one shows without VORN_LOG.
+  if (read.beyondLimits())
+    kLog.Warning(line);
+  else
+    kLog.Info(line);
 }
 
-void TfrmMain::RunCommand(const QString& name, const QString& dataArgument) {
-  const auto attribute = [this](const QString& key) {
-    return bridge::CommandAttribute(xmlDoc, key);
-  };
-  if (name == "data") {
-    // Only the fast form carries a file name; a general-form "data" names none, and would
-    // write over the save folder itself.
-    if (dataArgument.isNull()) return;
-    storage::WriteSaveFile(m_state.saveFolder, bridge::DataFileName(dataArgument), dataArgument);
-  } else if (name == "delete") {
-    storage::DeleteSaveFile(m_state.saveFolder, attribute("fileName"));
-  } else if (name == "beforeLoad") {
-    TimerSetWidth->setEnabled(true);
-  } else if (name == "stopPlay" || name == "playSound" || name == "music") {
-    // The movie plays its own sound; these ask nothing of the host.
-  } else if (name == "exit") {
-    m_state.closeAllowed = true;
-    m_parts.window.hide();
-    m_parts.window.close();
-  } else if (name == "setSurveyURL") {
-    m_state.surveyAddress = attribute("param");
-  } else if (name == "speech") {
-    if (m_parts.speech) m_parts.speech->Speak(attribute("param"));
-  } else if (name == "fullscreen") {
-    FullScreenCommand(attribute("param"));
+void TfrmMain::RunCommand(const bridge::MovieCommand& command) {
+  using Kind = bridge::MovieCommand::Kind;
+  switch (command.kind) {
+    case Kind::Data:
+      storage::WriteSaveFile(m_state.saveFolder, command.fileName, command.text);
+      break;
+    case Kind::Delete:
+      storage::DeleteSaveFile(m_state.saveFolder, command.fileName);
+      break;
+    case Kind::BeforeLoad:
+      TimerSetWidth->setEnabled(true);
+      break;
+    case Kind::StopPlay:
+    case Kind::PlaySound:
+    case Kind::Music:
+      break;  // the movie plays its own sound
+    case Kind::Exit:
+      m_state.closeAllowed = true;
+      m_parts.window.hide();
+      m_parts.window.close();
+      break;
+    case Kind::SetSurveyUrl:
+      m_state.surveyAddress = command.param;
+      break;
+    case Kind::Speech:
+      if (m_parts.speech) m_parts.speech->Speak(command.param);
+      break;
+    case Kind::FullScreen:
+      FullScreenCommand(command.param);
+      break;
+    case Kind::Unknown:
+      break;
   }
 }
 

@@ -2,7 +2,6 @@
 
 #include <QRect>
 #include <QString>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -10,7 +9,6 @@
 #include "app/main_window_state.h"
 #include "app/tfishotkey.h"
 #include "app/timer.h"
-#include "bridge/flash_request.h"
 #include "bridge/host_call_sender.h"
 #include "bridge/tshockwaveflashex.h"
 
@@ -25,7 +23,8 @@ class Speech;
 }
 namespace bridge {
 class ProtocolTrace;
-}
+struct MovieCommand;
+}  // namespace bridge
 
 namespace app {
 
@@ -127,8 +126,7 @@ class TfrmMain {
   void FlashFailure(flash::FlashObject::Failure failure);
   void RestartMovie();
   void ShockwaveFlashEx1FlashCall(const QString& request);
-  void DispatchStep();
-  void RunCommand(const QString& name, const QString& dataArgument);
+  void RunCommand(const bridge::MovieCommand& command);
   void FullScreenCommand(const QString& param);
   void FirstShowLayout();
   void FlashCentring();
@@ -149,8 +147,6 @@ class TfrmMain {
   bridge::TShockwaveFlashEx m_shockwaveFlash;
   bridge::HostCallSender m_sender;
   std::unique_ptr<TfisHotKey> m_fisHotKey;
-  std::deque<bridge::TFlashRequest> m_requestQueue;
-  bridge::CommandDocument xmlDoc;  // the last command document of the general form
 };
 
 }  // namespace app

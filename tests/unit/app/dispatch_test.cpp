@@ -161,7 +161,7 @@ TEST_F(DispatchTest, CommandsBeyondTheLimitsAreDroppedWithOneLogLine) {
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(m_speech.spoken.isEmpty());
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-    EXPECT_THAT(log, testing::StartsWith("vorn: ")) << log;
+    EXPECT_THAT(log, testing::StartsWith("vorn app: ")) << log;
     EXPECT_THAT(log, testing::HasSubstr(c.reason)) << log;
   }
   // The same command within the limits is carried out, silently.
