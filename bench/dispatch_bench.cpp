@@ -106,7 +106,7 @@ struct Host {
   static const app::StartupValues& Startup() {
     static const app::StartupValues values = [] {
       app::StartupValues v;
-      v.gameFolderName = "Game";
+      v.config.saveDir = "Game";
       return v;
     }();
     return values;

@@ -29,7 +29,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/config_file.h"
+#include "app/config.h"
 #include "app/flash_check.h"
 #include "app/startup_values.h"
 #include "app/tfrmmain.h"
@@ -137,8 +137,8 @@ int main(int argc, char** argv) {
   std::vector<Step> steps;
   steps.push_back({"configuration",
                    [&] {
-                     startup = app::ReadStartupValues({}, app::ConfigFile::Load(configPath));
-                     return startup.gameFolderName == "Garden";
+                     startup = app::ReadStartupValues({}, app::LoadConfig(work.path()));
+                     return startup.config.saveDir == "Garden";
                    },
                    {}});
   steps.push_back({"Flash check", [&] { return app::CheckFlash(engineFolder); }, {}});

@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QStringList requests = fuzz::InputText(data, size).split(kRequestSeparator);
   {
     app::StartupValues startup;
-    startup.gameFolderName = "Game";
+    startup.config.saveDir = "Game";
     test::FakeFormWindow window;
     test::FakeFlashObject flash;
     test::FakeDisplaySurface surface;

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   // Without a data folder the saves have no place; the game does not start rather than lose
   // them or scatter them over the file system.
   QString noDataFolder;
-  const QString dataFolder = startup.values.sharedFolder
+  const QString dataFolder = startup.values.config.sharedDir
                                  ? desktop::SharedDataFolder(&noDataFolder)
                                  : desktop::PerUserDataFolder(&noDataFolder);
   if (dataFolder.isEmpty()) {

@@ -5,7 +5,6 @@
 #include <QRect>
 #include <QUrl>
 
-#include "app/config_file.h"
 #include "app/startup_values.h"
 #include "bridge/invoke_request.h"
 #include "bridge/movie_command.h"
@@ -115,7 +114,7 @@ void TfrmMain::FormCreate() {
   else
     m_state.closeAllowed = true;  // no movie to ask at shutdown
 
-  m_state.saveFolder = storage::MakeSaveFolder(m_parts.dataFolder, m_startup.gameFolderName);
+  m_state.saveFolder = storage::MakeSaveFolder(m_parts.dataFolder, m_startup.config.saveDir);
   m_parts.flash.allowFolder(m_state.saveFolder);
   storage::CreatePlayersIfMissing(m_state.saveFolder);
   SendStartCalls();
@@ -140,9 +139,7 @@ void TfrmMain::FormShow() {
   m_parts.flash.setScaleMode(kNoScale);
 
   m_parts.window.setCaption(QString());
-  const QString title =
-      ReadConfigValue(QDir(m_parts.executableFolder).filePath("CONFIG/application.ini"), u"title");
-  if (!title.isEmpty()) {
+  if (const QString& title = m_startup.config.title; !title.isEmpty()) {
     m_parts.window.setApplicationTitle(title);
     m_parts.window.setCaption(title);
   }

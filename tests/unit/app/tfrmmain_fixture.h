@@ -38,7 +38,7 @@ class TfrmMainTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_install.isValid() && m_data.isValid());
     WriteFile(m_install.filePath("data"), "movie");
-    m_startup.gameFolderName = "Game";
+    m_startup.config.saveDir = "Game";
   }
 
   static void WriteFile(const QString& path, const QByteArray& bytes) {

@@ -18,7 +18,7 @@ TEST_F(TfrmMainTest, FirstStartCreatesTheSaveFolderAndSendsTheStartCallsInOrder)
 }
 
 TEST_F(TfrmMainTest, TheSaveFolderAddressHoldsAnyPathAsAnEscapedFileUrl) {
-  m_startup.gameFolderName = "A&B <C> #D %E F";
+  m_startup.config.saveDir = "A&B <C> #D %E F";
   Create();
   ASSERT_FALSE(m_flash.requests.empty());
   EXPECT_EQ(m_flash.requests[0],
@@ -256,7 +256,7 @@ TEST_F(TfrmMainTest, CaptionComesFromTheTitleKeyOnlyAtTheFirstShow) {
   Create();
   m_form->FormShow();
   EXPECT_EQ(m_window.caption, "");
-  WriteFile(m_install.filePath("CONFIG/application.ini"), "\xEF\xBB\xBFtitle=My Game\r\n");
+  m_startup.config.title = "My Game";
   m_form->FormShow();  // later shows change nothing
   EXPECT_EQ(m_window.caption, "");
   Create();
