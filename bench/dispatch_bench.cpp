@@ -90,15 +90,16 @@ class CountingSpeech final : public media::Speech {
 struct Host {
   explicit Host(const QString& folder)
       : data(folder + "/dispatch_bench-XXXXXX"),
+        saves(data.path()),
         form(app::MainWindowParts{.window = window,
                                   .flash = flash,
                                   .DXDraw1 = surface,
                                   .screen = screen,
                                   .shell = shell,
+                                  .saves = saves,
                                   .timers = clock.factory(),
                                   .speech = &speech,
-                                  .executableFolder = data.path(),
-                                  .dataFolder = data.path()},
+                                  .executableFolder = data.path()},
              Startup()) {
     form.FormCreate();
   }
@@ -118,6 +119,7 @@ struct Host {
   test::FakeDisplaySurface surface;
   test::FakeScreen screen;
   test::FakeShell shell;
+  app::DiskSaveStore saves;
   test::ManualClock clock;
   CountingSpeech speech;
   app::TfrmMain form;

@@ -81,14 +81,15 @@ double Quantile(std::vector<double> ms, double q) {
 struct Window {
   Window(const QString& executableFolder, const QString& dataFolder,
          const app::StartupValues& startup)
-      : form(app::MainWindowParts{.window = window,
+      : saves(dataFolder),
+        form(app::MainWindowParts{.window = window,
                                   .flash = flash,
                                   .DXDraw1 = surface,
                                   .screen = screen,
                                   .shell = shell,
+                                  .saves = saves,
                                   .timers = app::QtTimerFactory(),
-                                  .executableFolder = executableFolder,
-                                  .dataFolder = dataFolder},
+                                  .executableFolder = executableFolder},
              startup) {}
 
   test::FakeFormWindow window;
@@ -96,6 +97,7 @@ struct Window {
   test::FakeDisplaySurface surface;
   test::FakeScreen screen;
   test::FakeShell shell;
+  app::DiskSaveStore saves;
   app::TfrmMain form;
 };
 

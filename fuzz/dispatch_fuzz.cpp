@@ -181,6 +181,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     test::FakeDisplaySurface surface;
     test::FakeScreen screen;
     test::FakeShell shell;
+    app::DiskSaveStore saves(ToQString(sandbox.data));
     test::ManualClock clock;
     RecordingSpeech speech;
     app::TfrmMain form(app::MainWindowParts{.window = window,
@@ -188,10 +189,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                             .DXDraw1 = surface,
                                             .screen = screen,
                                             .shell = shell,
+                                            .saves = saves,
                                             .timers = clock.factory(),
                                             .speech = &speech,
-                                            .executableFolder = ToQString(sandbox.install),
-                                            .dataFolder = ToQString(sandbox.data)},
+                                            .executableFolder = ToQString(sandbox.install)},
                        startup);
     form.FormCreate();
     if (form.state().saveFolder != ToQString(sandbox.saveFolder) + '/')

@@ -43,11 +43,11 @@ int main(int argc, char** argv) {
   media::QtSpeech speech;
   app::QtScreen screen;
   app::QtShell shell(&window);
-  app::TfrmMain form(
-      app::MainWindowParts{window, flashObject, surface, screen, shell, app::QtTimerFactory(),
-                           &speech, QCoreApplication::applicationDirPath(), dataFolder,
-                           trace.get()},
-      startup.values);
+  app::DiskSaveStore saves(dataFolder);
+  app::TfrmMain form(app::MainWindowParts{window, flashObject, surface, screen, shell, saves,
+                                          app::QtTimerFactory(), &speech,
+                                          QCoreApplication::applicationDirPath(), trace.get()},
+                     startup.values);
   window.setForm(&form);
   form.FormCreate();
   window.show();

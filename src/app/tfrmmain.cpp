@@ -12,8 +12,6 @@
 #include "media/speech.h"
 #include "platform/display/display_surface.h"
 #include "platform/flash/flash_object.h"
-#include "storage/save_file.h"
-#include "storage/save_folder.h"
 
 namespace app {
 namespace {
@@ -114,9 +112,9 @@ void TfrmMain::FormCreate() {
   else
     m_state.closeAllowed = true;  // no movie to ask at shutdown
 
-  m_state.saveFolder = storage::MakeSaveFolder(m_parts.dataFolder, m_startup.config.saveDir);
+  m_state.saveFolder = m_parts.saves.MakeFolder(m_startup.config.saveDir);
   m_parts.flash.allowFolder(m_state.saveFolder);
-  storage::CreatePlayersIfMissing(m_state.saveFolder);
+  m_parts.saves.CreateDefaults(m_state.saveFolder);
   SendStartCalls();
 
   m_shockwaveFlash.OnRightClick = [this] { Send(bridge::RightClickRequest()); };
@@ -129,8 +127,11 @@ void TfrmMain::SendStartCalls() {
   Send(bridge::BuildInvokeRequest("setAppPath",
                                   bridge::EscapeText(bridge::FileUrl(m_state.saveFolder))));
   Send(bridge::BuildInvokeRequest("useCheats", m_startup.cheats ? "true" : "false"));
-  if (const auto options = storage::OptionsAtCreation(m_state.saveFolder))
+  vorn::Error error;
+  if (const auto options = m_parts.saves.OptionsText(m_state.saveFolder, &error))
     Send(bridge::BuildInvokeRequest("setOptions", *options));
+  else
+    kLog.Warning("the movie starts without its options: " + error.message());
 }
 
 void TfrmMain::FormShow() {
@@ -508,10 +509,15 @@ void TfrmMain::RunCommand(const bridge::MovieCommand& command) {
   using Kind = bridge::MovieCommand::Kind;
   switch (command.kind) {
     case Kind::Data:
-      storage::WriteSaveFile(m_state.saveFolder, command.fileName, command.text);
+      if (vorn::Error error;
+          !m_parts.saves.Write(m_state.saveFolder, command.fileName, command.text, &error))
+        kLog.Warning(QStringLiteral("the save \"%1\" was not written: %2")
+                         .arg(command.fileName, error.message()));
       break;
     case Kind::Delete:
-      storage::DeleteSaveFile(m_state.saveFolder, command.fileName);
+      if (vorn::Error error; !m_parts.saves.Delete(m_state.saveFolder, command.fileName, &error))
+        kLog.Warning(QStringLiteral("the save \"%1\" was not deleted: %2")
+                         .arg(command.fileName, error.message()));
       break;
     case Kind::BeforeLoad:
       TimerSetWidth->setEnabled(true);

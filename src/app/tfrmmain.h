@@ -7,6 +7,7 @@
 
 #include "app/main_window_services.h"
 #include "app/main_window_state.h"
+#include "app/save_store.h"
 #include "app/tfishotkey.h"
 #include "app/timer.h"
 #include "bridge/host_call_sender.h"
@@ -38,10 +39,10 @@ struct MainWindowParts {
   display::DisplaySurface& DXDraw1;
   Screen& screen;
   Shell& shell;
+  SaveStore& saves;
   TimerFactory timers;
   media::Speech* speech = nullptr;  // none: texts are not spoken
-  QString executableFolder;         // the movie "data" and CONFIG/ lie here
-  QString dataFolder;               // the per-user or shared data folder, as the start-up chose
+  QString executableFolder;         // the movie "data" lies here
   bridge::ProtocolTrace* trace = nullptr;
 };
 

@@ -51,8 +51,8 @@ class TfrmMainTest : public ::testing::Test {
   TfrmMain& Create() {
     m_form.reset();  // one window at a time owns the Flash object's handlers
     m_form = std::make_unique<TfrmMain>(
-        MainWindowParts{m_window, m_flash, m_surface, m_screen, m_shell, m_clock.factory(),
-                        &m_speech, m_install.path(), m_data.path()},
+        MainWindowParts{m_window, m_flash, m_surface, m_screen, m_shell, m_saves, m_clock.factory(),
+                        &m_speech, m_install.path()},
         m_startup);
     m_form->FormCreate();
     return *m_form;
@@ -68,6 +68,7 @@ class TfrmMainTest : public ::testing::Test {
   test::FakeDisplaySurface m_surface;
   test::FakeScreen m_screen;
   test::FakeShell m_shell;
+  DiskSaveStore m_saves{m_data.path()};
   test::ManualClock m_clock;
   FakeSpeech m_speech;
   std::unique_ptr<TfrmMain> m_form;
