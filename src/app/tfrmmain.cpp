@@ -51,13 +51,11 @@ TfrmMain::TfrmMain(MainWindowParts parts, const StartupValues& startup)
   Timer1 = MakeTimer(100, false);
   Timer2 = MakeTimer(1000, true);
   Timer3 = MakeTimer(1000, true);
-  TimerCheckFullScreen = MakeTimer(200, false);
   tmrUserActivity = MakeTimer(20000, false);
   TimerExit = MakeTimer(5000, false);
   TimerCheckPositions = MakeTimer(1000, false);
   TimerSetWidth = MakeTimer(10, false);
   TimerDXDrawCheck = MakeTimer(1000, false);
-  TimerSetBorder = MakeTimer(2000, false);
   TimerRecentRestart = MakeTimer(kRecentRestartMs, false);
   TimerExit->OnTimer = [this] { TimerExitTimer(); };
   Timer1->OnTimer = [this] { Timer1Timer(); };
@@ -97,14 +95,10 @@ void TfrmMain::FormCreate() {
   m_state.windowedHeight = kMovieHeight;
   m_state.fullScreenWidth = m_state.savedDesktopWidth < kMovieWidth ? 1024 : kMovieWidth;
   m_state.fullScreenHeight = kMovieHeight;
-  m_state.escapeArmed = true;
-  m_state.minimisePauseLatch = false;
 
   // The screen saver cannot interrupt the game, nor the context-menu key, while it runs.
   m_parts.shell.inhibitScreenSaver();
   m_parts.shell.grabMenuKey();
-  m_fisHotKey = std::make_unique<TfisHotKey>();
-  m_fisHotKey->OnHotKey = [] {};
 
   const QString movie = QDir(m_parts.executableFolder).filePath("data");
   if (QFileInfo(movie).isFile())
@@ -393,24 +387,17 @@ void TfrmMain::FormKeyUp(int key, std::uint8_t shift) {
 void TfrmMain::Timer2Timer() {
   if (m_parts.window.windowState() == FormWindow::WindowState::Minimised &&
       !m_state.minimisePauseLatch) {
-    RestoreDesktopLayout();
     Send(bridge::BuildInvokeRequest("externalPause", "\"pause\""));
     m_state.minimisePauseLatch = true;
   }
 }
 
-void TfrmMain::Timer3Timer() {
-  RestoreDesktopLayout();
-  Timer3->setEnabled(false);
-}
+// A second after creation the window put the desktop's layout back: other windows' placements
+// and the icons' positions. Nothing here records a layout, so there is nothing to put back and
+// the timer only stops; it stays as the one-shot of the window's timers that it is.
+void TfrmMain::Timer3Timer() { Timer3->setEnabled(false); }
 
 void TfrmMain::tmrUserActivityTimer() { m_parts.shell.simulateUserActivity(); }
-
-void TfrmMain::RestoreDesktopLayout() {
-  // The lists of other windows' placements and of icon positions are kept for the layout
-  // restore, but nothing ever records into them, so there is nothing to put back.
-  if (m_savedWindowPlacements.empty() && m_savedIconPositions.empty()) return;
-}
 
 bool TfrmMain::FormCloseQuery() {
   if (m_state.engineStopped) return true;  // no movie to ask

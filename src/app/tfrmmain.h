@@ -3,12 +3,10 @@
 #include <QRect>
 #include <QString>
 #include <memory>
-#include <vector>
 
 #include "app/main_window_services.h"
 #include "app/main_window_state.h"
 #include "app/save_store.h"
-#include "app/tfishotkey.h"
 #include "app/timer.h"
 #include "bridge/host_call_sender.h"
 #include "bridge/tshockwaveflashex.h"
@@ -83,8 +81,6 @@ class TfrmMain {
   void DisplaySwitch(bool toFullScreen, bool verify);
   /// The current screen size becomes the saved desktop size.
   void DesktopSizeRefresh();
-  /// Puts back the saved placements of other windows and desktop icons; none are recorded.
-  void RestoreDesktopLayout();
   /// The panel's height as the window's decisions count it.
   int TaskbarHeight() const;
   /// Whether windowed mode fits the saved desktop with its panel.
@@ -101,17 +97,15 @@ class TfrmMain {
 
   // The window's timers, by their names. Those whose handlers belong to display modes and
   // focus handling are created here and get their handlers there.
-  std::unique_ptr<Timer> Timer1;                // 100 ms: delayed switch to full screen
-  std::unique_ptr<Timer> Timer2;                // 1 s
-  std::unique_ptr<Timer> Timer3;                // 1 s
-  std::unique_ptr<Timer> TimerCheckFullScreen;  // 200 ms, never enabled
-  std::unique_ptr<Timer> tmrUserActivity;       // 20 s
-  std::unique_ptr<Timer> TimerExit;             // 5 s: forced exit after the first close attempt
-  std::unique_ptr<Timer> TimerCheckPositions;   // 1 s
-  std::unique_ptr<Timer> TimerSetWidth;         // 10 ms
-  std::unique_ptr<Timer> TimerDXDrawCheck;      // 1 s
-  std::unique_ptr<Timer> TimerSetBorder;        // 2 s, never enabled
-  std::unique_ptr<Timer> TimerRecentRestart;    // 30 s after the movie was started again
+  std::unique_ptr<Timer> Timer1;               // 100 ms: delayed switch to full screen
+  std::unique_ptr<Timer> Timer2;               // 1 s
+  std::unique_ptr<Timer> Timer3;               // 1 s, once
+  std::unique_ptr<Timer> tmrUserActivity;      // 20 s
+  std::unique_ptr<Timer> TimerExit;            // 5 s: forced exit after the first close attempt
+  std::unique_ptr<Timer> TimerCheckPositions;  // 1 s
+  std::unique_ptr<Timer> TimerSetWidth;        // 10 ms
+  std::unique_ptr<Timer> TimerDXDrawCheck;     // 1 s
+  std::unique_ptr<Timer> TimerRecentRestart;   // 30 s after the movie was started again
 
  private:
   void TimerExitTimer();
@@ -142,12 +136,8 @@ class TfrmMain {
   const StartupValues& m_startup;
   MainWindowState m_state;
   QRect m_flashRect{-5, -5, 780, 567};
-  // Saved placements of other windows and desktop icon positions. Nothing records them.
-  std::vector<std::pair<quint64, QRect>> m_savedWindowPlacements;
-  std::vector<std::pair<int, QPoint>> m_savedIconPositions;
   bridge::TShockwaveFlashEx m_shockwaveFlash;
   bridge::HostCallSender m_sender;
-  std::unique_ptr<TfisHotKey> m_fisHotKey;
 };
 
 }  // namespace app

@@ -1,5 +1,4 @@
 // Pause and resume with the foreground, the keys the movie hears, and the desktop services.
-#include "app/tfishotkey.h"
 #include "tfrmmain_fixture.h"
 
 namespace app {
@@ -148,31 +147,6 @@ TEST_F(FocusTest, TheDesktopServicesLastUntilTheExitRoutine) {
   m_form->FormClose();
   EXPECT_FALSE(m_shell.screenSaverInhibited);
   EXPECT_FALSE(m_shell.menuKeyGrabbed);
-}
-
-TEST(TfisHotKey, AnEmptyKeyRegistersNothingAndAKeyRegistersWithItsModifiers) {
-  std::vector<std::pair<int, int>> registered;
-  int unregistered = 0;
-  {
-    TfisHotKey hotKey(
-        [&](int key, int modifiers) {
-          registered.emplace_back(key, modifiers);
-          return true;
-        },
-        [&] { ++unregistered; });
-    EXPECT_FALSE(hotKey.Registered());
-    hotKey.SetKey(0x4000 | 0x2000 | 0x41);  // Ctrl+Shift+A
-    EXPECT_TRUE(hotKey.Registered());
-    hotKey.SetKey(0x4000 | 0x2000 | 0x41);  // unchanged: nothing
-    hotKey.SetEnabled(false);
-    EXPECT_FALSE(hotKey.Registered());
-    int pressed = 0;
-    hotKey.OnHotKey = [&] { ++pressed; };
-    hotKey.HotKeyPressed();
-    EXPECT_EQ(pressed, 1);
-  }
-  EXPECT_EQ(registered, (std::vector<std::pair<int, int>>{{0x41, 2 | 4}}));
-  EXPECT_EQ(unregistered, 1);
 }
 
 }  // namespace
