@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "app/save_store.h"
 #include "app/startup_values.h"
 #include "app/tfrmmain.h"
 #include "bridge/movie_command.h"

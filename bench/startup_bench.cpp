@@ -31,6 +31,7 @@
 
 #include "app/config.h"
 #include "app/flash_check.h"
+#include "app/save_store.h"
 #include "app/startup_values.h"
 #include "app/tfrmmain.h"
 #include "app/timer.h"

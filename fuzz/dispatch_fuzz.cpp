@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "app/save_store.h"
 #include "app/startup_values.h"
 #include "app/tfrmmain.h"
 #include "fake_flash_object.h"

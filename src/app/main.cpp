@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "app/main_window_widget.h"
+#include "app/save_store.h"
 #include "app/startup.h"
 #include "app/tfrmmain.h"
 #include "bridge/protocol_trace.h"

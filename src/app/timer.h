@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QTimer;
 
@@ -23,6 +24,16 @@ class Timer {
 
 /// Makes the timers of a window; tests hand in a manual clock's.
 using TimerFactory = std::function<std::unique_ptr<Timer>()>;
+
+/// A timer of `factory` that runs `onTimer` every `intervalMs` while enabled.
+inline std::unique_ptr<Timer> MakeTimer(const TimerFactory& factory, int intervalMs, bool enabled,
+                                        std::function<void()> onTimer) {
+  std::unique_ptr<Timer> timer = factory();
+  timer->setInterval(intervalMs);
+  timer->setEnabled(enabled);
+  timer->OnTimer = std::move(onTimer);
+  return timer;
+}
 
 /// A Timer on QTimer, for the real event loop.
 class QtTimer final : public Timer {

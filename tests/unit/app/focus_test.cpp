@@ -50,8 +50,8 @@ TEST_F(FocusTest, LosingAndRegainingTheForegroundWindowed) {
   m_form->ActivationChange();
   EXPECT_EQ(Heard(), std::vector<QString>{kUnpause});
   EXPECT_EQ(m_window.client.height(), 768);
-  EXPECT_EQ(m_form->FlashGeometry().top(), 0);
-  EXPECT_EQ(m_form->FlashGeometry().height(), 768);
+  EXPECT_EQ(m_form->displayModes().FlashGeometry().top(), 0);
+  EXPECT_EQ(m_form->displayModes().FlashGeometry().height(), 768);
   EXPECT_TRUE(m_window.topmost);
   EXPECT_EQ(m_window.broughtToFront, 1);
   m_clock.Advance(60000);
@@ -62,7 +62,7 @@ TEST_F(FocusTest, LosingAndRegainingTheForegroundWindowed) {
 }
 
 TEST_F(FocusTest, InFullScreenTheWindowMinimisesAndKeepsTheDesktopAwake) {
-  m_form->DisplaySwitch(true, false);
+  m_form->displayModes().DisplaySwitch(true, false);
   m_clock.Advance(20000);
   EXPECT_EQ(m_shell.userActivity, 1);
 
@@ -103,7 +103,7 @@ TEST_F(FocusTest, ATitleBarMinimiseGivesTwoPausesAndTimer2OneMoreOncePerRun) {
   m_window.state = FormWindow::WindowState::Minimised;
   m_clock.Advance(3000);
   EXPECT_TRUE(Heard().empty());
-  EXPECT_FALSE(m_form->Timer3->enabled());
+  EXPECT_FALSE(m_form->focusInput().Timer3->enabled());
 }
 
 TEST_F(FocusTest, EscapeOncePerPressAndTheFullScreenKeyOnTheReleaseOfAltEnter) {

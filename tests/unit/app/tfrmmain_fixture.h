@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "app/save_store.h"
 #include "app/startup_values.h"
 #include "app/tfrmmain.h"
 #include "fake_flash_object.h"

@@ -216,7 +216,7 @@ TEST_F(TfrmMainTest, FirstShowDecidesBetweenWindowAndFullScreen) {
                                           : test::FakeFormWindow::BorderStyle::Single);
     EXPECT_EQ(m_window.stayOnTop, fullScreen);
     // The movie sits in the middle of the client area, and got a press at its corner.
-    const QRect flash = m_form->FlashGeometry();
+    const QRect flash = m_form->displayModes().FlashGeometry();
     EXPECT_EQ(flash.left(), (c.client.width() - flash.width()) / 2);
     EXPECT_FALSE(m_flash.presses.empty());
     if (!fullScreen) {
@@ -230,12 +230,12 @@ TEST_F(TfrmMainTest, AfterAReturnToWindowedModeTheNextFullScreenIsNarrow) {
   Create();
   m_form->FormShow();
   m_clock.Advance(1000);
-  m_form->DisplaySwitch(true, true);
+  m_form->displayModes().DisplaySwitch(true, true);
   EXPECT_EQ(m_surface.mode, QSize(1366, 768));
-  m_form->DisplaySwitch(false, true);
+  m_form->displayModes().DisplaySwitch(false, true);
   EXPECT_EQ(m_window.client, QSize(1024, 768));
   EXPECT_FALSE(m_surface.initialized);
-  m_form->DisplaySwitch(true, true);
+  m_form->displayModes().DisplaySwitch(true, true);
   EXPECT_EQ(m_surface.mode, QSize(1024, 768));
   EXPECT_EQ(m_form->state().fullScreenWidth, 1024);
 }
