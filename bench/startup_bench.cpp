@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "app/config.h"
-#include "app/flash_check.h"
+#include "app/qt/flash_check.h"
 #include "app/startup_values.h"
 #include "headless_host.h"
 #include "platform/flash/engine_setup.h"

@@ -4,8 +4,6 @@
 #include <memory>
 #include <utility>
 
-class QTimer;
-
 namespace app {
 
 /// A repeating timer of the main window: fires OnTimer every interval while enabled.
@@ -22,7 +20,7 @@ class Timer {
   std::function<void()> OnTimer;
 };
 
-/// Makes the timers of a window; tests hand in a manual clock's.
+/// Makes the timers of a window: QtTimers, or the headless host's on a manual clock.
 using TimerFactory = std::function<std::unique_ptr<Timer>()>;
 
 /// A timer of `factory` that runs `onTimer` every `intervalMs` while enabled.
@@ -34,22 +32,5 @@ inline std::unique_ptr<Timer> MakeTimer(const TimerFactory& factory, int interva
   timer->OnTimer = std::move(onTimer);
   return timer;
 }
-
-/// A Timer on QTimer, for the real event loop.
-class QtTimer final : public Timer {
- public:
-  QtTimer();
-  ~QtTimer() override;
-  void setInterval(int ms) override;
-  int interval() const override;
-  void setEnabled(bool enabled) override;
-  bool enabled() const override;
-
- private:
-  std::unique_ptr<QTimer> m_timer;
-};
-
-/// The factory of QtTimers.
-TimerFactory QtTimerFactory();
 
 }  // namespace app

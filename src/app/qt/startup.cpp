@@ -1,12 +1,12 @@
-#include "app/startup.h"
+#include "app/qt/startup.h"
 
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <cstdio>
 
-#include "app/flash_check.h"
-#include "app/tfrmflashwarning.h"
+#include "app/qt/flash_check.h"
+#include "app/qt/tfrmflashwarning.h"
 #include "platform/desktop/browser.h"
 #include "platform/flash/engine_setup.h"
 

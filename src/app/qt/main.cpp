@@ -2,9 +2,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/main_window_widget.h"
+#include "app/qt/main_window_widget.h"
+#include "app/qt/qt_timer.h"
+#include "app/qt/startup.h"
 #include "app/save_store.h"
-#include "app/startup.h"
 #include "app/tfrmmain.h"
 #include "bridge/protocol_trace.h"
 #include "common/log.h"
