@@ -21,7 +21,7 @@ class ProtocolTrace;
 }
 
 // The small interfaces through which the main window's logic reaches the world. The real
-// ones sit on Qt (main_window_widget.h); the headless host's are fakes (tests/support).
+// ones sit on Qt (qt/main_window_widget.h); the headless host's are fakes (tests/support/).
 namespace app {
 
 class SaveStore;

@@ -22,14 +22,14 @@ struct MovieCommand {
   enum class Kind {
     Data,          // save `text` as the file `fileName`
     Delete,        // delete the file `fileName`
-    BeforeLoad,    // the movie is about to load a level: report the window's width
-    StopPlay,      // sound commands: the movie plays its own sound, so they ask nothing
-    PlaySound,     //
-    Music,         //
+    BeforeLoad,    // tell the movie the window's width, 10 ms later
+    StopPlay,      // sound: nothing to do, the movie plays its own
+    PlaySound,     // sound
+    Music,         // sound
     Exit,          // the movie is done: close the window
     SetSurveyUrl,  // the address `param` opens at exit
     Speech,        // speak `param`
-    FullScreen,    // switch between full screen and windowed mode; `param` "true" may complain
+    FullScreen,    // full screen or back; with `param` "true" a refused return is shown
     Unknown,       // not a command of the host: does nothing
   };
 

@@ -243,8 +243,8 @@ TEST_F(DispatchTest, LeavingFullScreenNeedsRoomForTheWindow) {
     m_surface = test::FakeDisplaySurface();
     Create();
     m_form->FormShow();
-    m_form->displayModes().DisplaySwitch(true,
-                                         false);  // full screen now, whatever the first show chose
+    // Full screen now, whatever the first show chose.
+    m_form->displayModes().DisplaySwitch(true, false);
     const size_t before = m_flash.requests.size();
     m_flash.PushFlashCall(Command("&lt;fullscreen param=&quot;" + c.param + "&quot;/&gt;"));
     EXPECT_EQ(m_form->state().fullScreenState, !c.windowed);
