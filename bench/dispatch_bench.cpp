@@ -21,7 +21,8 @@
 //                    read as CallFunction reads it
 //                A time per Mi characters that stays flat as the size grows is linear.
 //
-// The window's surroundings are the unit tests' fakes: what is timed is the host's own work.
+// The window runs on the headless host, whose surroundings are fakes: what is timed is the host's
+// own work.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,13 +40,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup_values.h"
-#include "app/tfrmmain.h"
-#include "bridge/flash_request.h"
-#include "fake_flash_object.h"
-#include "fake_main_window.h"
-#include "manual_clock.h"
-#include "media/speech.h"
+#include "bridge/movie_command.h"
+#include "headless_host.h"
 #include "platform/flash/invoke_xml.h"
 #include "storage/text_file.h"
 #include "write_floor.h"
@@ -80,56 +76,13 @@ QString DataRequest() {
 const QString kSpeechRequest =
     Command("&lt;speech param=&quot;Welcome back, Anna! Three new levels are waiting.&quot;/&gt;");
 
-class CountingSpeech final : public media::Speech {
- public:
-  void Speak(const QString&) override { ++spoken; }
-  long long spoken = 0;
-};
-
-// One main window on fakes, created once, with its save folder under `folder`.
-struct Host {
-  explicit Host(const QString& folder)
-      : data(folder + "/dispatch_bench-XXXXXX"),
-        form(app::MainWindowParts{.window = window,
-                                  .flash = flash,
-                                  .DXDraw1 = surface,
-                                  .screen = screen,
-                                  .shell = shell,
-                                  .timers = clock.factory(),
-                                  .speech = &speech,
-                                  .executableFolder = data.path(),
-                                  .dataFolder = data.path()},
-             Startup()) {
-    form.FormCreate();
-  }
-
-  static const app::StartupValues& Startup() {
-    static const app::StartupValues values = [] {
-      app::StartupValues v;
-      v.gameFolderName = "Game";
-      return v;
-    }();
-    return values;
-  }
-
-  QTemporaryDir data;
-  test::FakeFormWindow window;
-  test::FakeFlashObject flash;
-  test::FakeDisplaySurface surface;
-  test::FakeScreen screen;
-  test::FakeShell shell;
-  test::ManualClock clock;
-  CountingSpeech speech;
-  app::TfrmMain form;
-};
-
-Host* g_host = nullptr;
+test::HeadlessHost* g_host = nullptr;
 
 void DataDispatch(benchmark::State& state) {
   const QString request = DataRequest();
   for (auto _ : state) g_host->flash.PushFlashCall(request);
-  QFile saved(g_host->form.state().saveFolder + "slot1");
-  const auto expected = storage::TextFileBytes(*bridge::FastFormArgument(request));
+  QFile saved(g_host->form().state().saveFolder + "slot1");
+  const auto expected = storage::TextFileBytes(bridge::ReadMovieCommand(request).command.text);
   if (!saved.open(QIODevice::ReadOnly) || !expected || saved.readAll() != *expected)
     state.SkipWithError("the save on disk is not the request's argument");
   state.SetLabel(QStringLiteral("%1 chars, %2 bytes on disk")
@@ -139,8 +92,9 @@ void DataDispatch(benchmark::State& state) {
 }
 
 void DataFloor(benchmark::State& state, bool syncFolder) {
-  const QByteArray bytes = *storage::TextFileBytes(*bridge::FastFormArgument(DataRequest()));
-  const QByteArray folder = QFile::encodeName(g_host->form.state().saveFolder);
+  const QByteArray bytes =
+      *storage::TextFileBytes(bridge::ReadMovieCommand(DataRequest()).command.text);
+  const QByteArray folder = QFile::encodeName(g_host->form().state().saveFolder);
   const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   const bench::WriteFloor floor{folder + ".floor-tmp", folder + "floor", folderFd};
   for (auto _ : state) {
@@ -165,10 +119,12 @@ void XmlParse(benchmark::State& state, const QString& request) {
 }
 
 void SpeechDispatch(benchmark::State& state) {
-  const long long before = g_host->speech.spoken;
+  QStringList& spoken = g_host->speech.spoken;
+  spoken.clear();
   for (auto _ : state) g_host->flash.PushFlashCall(kSpeechRequest);
-  if (g_host->speech.spoken - before != static_cast<long long>(state.iterations()))
+  if (spoken.size() != static_cast<qsizetype>(state.iterations()))
     state.SkipWithError("not every request reached the speak call");
+  spoken.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -266,20 +222,21 @@ class QuietStandardError {
 };
 
 void SizedDispatch(benchmark::State& state, const QString& request) {
-  const long long before = g_host->speech.spoken;
+  QStringList& spoken = g_host->speech.spoken;
+  spoken.clear();
   {
     const QuietStandardError quiet;
     for (auto _ : state) g_host->flash.PushFlashCall(request);
   }
-  state.SetLabel(g_host->speech.spoken > before ? "spoken" : "refused");
+  state.SetLabel(spoken.isEmpty() ? "refused" : "spoken");
+  spoken.clear();
 }
 
 void SizedRead(benchmark::State& state, const QString& request) {
   constexpr int kUnlimited = std::numeric_limits<int>::max();
   const bridge::CommandLimits lifted{request.size(), kUnlimited, kUnlimited};
   for (auto _ : state) {
-    bridge::CommandDocument document;
-    if (bridge::LoadCommandDocument(request, &document, lifted) != bridge::CommandLoad::Loaded) {
+    if (!bridge::ReadMovieCommand(request, lifted)) {
       state.SkipWithError("the command was not read");
       break;
     }
@@ -415,13 +372,16 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   QTemporaryDir temporary;
   const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
-  Host host(folder);
-  if (!host.data.isValid()) {
+  const QTemporaryDir install(folder + "/dispatch_bench-XXXXXX");
+  if (!install.isValid()) {
     std::fprintf(stderr, "dispatch_bench: cannot make a folder in %s\n", qPrintable(folder));
     return 1;
   }
+  test::HeadlessHost host(install.path(), install.path());
+  host.startup.config.saveDir = "Game";
+  host.Create();
   g_host = &host;
-  std::printf("Save folder: %s\n", qPrintable(host.form.state().saveFolder));
+  std::printf("Save folder: %s\n", qPrintable(host.form().state().saveFolder));
 
   Reporter reporter(::isatty(STDOUT_FILENO) ? Reporter::OO_Defaults : Reporter::OO_Tabular);
   const QString data = DataRequest();

@@ -7,7 +7,7 @@
 //   configuration   CONFIG/application.ini read and the start-up values taken from it
 //   Flash check     the manifest of the engine folder beside this program (the build's
 //                   bin/engine, as vorn finds it), read and its Flash version checked
-//   FormCreate      the main window's logic created on a fake Flash object: screen facts,
+//   FormCreate      the main window's logic created on the headless host: screen facts,
 //                   save folder and its default files, the start requests built and handed to
 //                   the object, which loads nothing
 // A first start finds no save folder and writes players and options, each synced to disk; a
@@ -29,13 +29,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/config_file.h"
-#include "app/flash_check.h"
+#include "app/config.h"
+#include "app/qt/flash_check.h"
 #include "app/startup_values.h"
-#include "app/tfrmmain.h"
-#include "app/timer.h"
-#include "fake_flash_object.h"
-#include "fake_main_window.h"
+#include "headless_host.h"
 #include "platform/flash/engine_manifest.h"
 #include "storage/save_folder.h"
 
@@ -77,28 +74,6 @@ double Quantile(std::vector<double> ms, double q) {
   return ms.empty() ? 0 : ms[static_cast<size_t>(q * double(ms.size() - 1) + 0.5)];
 }
 
-// The window's logic as vorn builds it, but on fakes for everything that would show or play.
-struct Window {
-  Window(const QString& executableFolder, const QString& dataFolder,
-         const app::StartupValues& startup)
-      : form(app::MainWindowParts{.window = window,
-                                  .flash = flash,
-                                  .DXDraw1 = surface,
-                                  .screen = screen,
-                                  .shell = shell,
-                                  .timers = app::QtTimerFactory(),
-                                  .executableFolder = executableFolder,
-                                  .dataFolder = dataFolder},
-             startup) {}
-
-  test::FakeFormWindow window;
-  test::FakeFlashObject flash;
-  test::FakeDisplaySurface surface;
-  test::FakeScreen screen;
-  test::FakeShell shell;
-  app::TfrmMain form;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,16 +104,17 @@ int main(int argc, char** argv) {
     saveOnly = std::make_unique<QTemporaryDir>(work.filePath("s-XXXXXX"));
   };
   const auto formCreate = [&] {
-    Window w(executableFolder, data->path(), startup);
-    w.form.FormCreate();
-    return w.flash.requests.size() == 3;  // setAppPath, useCheats, setOptions
+    test::HeadlessHost host(executableFolder, data->path());
+    host.startup = startup;
+    host.Create();
+    return host.flash.requests.size() == 3;  // setAppPath, useCheats, setOptions
   };
 
   std::vector<Step> steps;
   steps.push_back({"configuration",
                    [&] {
-                     startup = app::ReadStartupValues({}, app::ConfigFile::Load(configPath));
-                     return startup.gameFolderName == "Garden";
+                     startup = app::ReadStartupValues({}, app::LoadConfig(work.path()));
+                     return startup.config.saveDir == "Garden";
                    },
                    {}});
   steps.push_back({"Flash check", [&] { return app::CheckFlash(engineFolder); }, {}});

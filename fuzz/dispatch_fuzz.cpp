@@ -1,7 +1,8 @@
 // The movie's calls into the host, fuzzed: arbitrary bytes become requests that the Flash object
-// hands to the main window, which queues, reads and carries them out against a save folder in a
-// sandbox of its own. libFuzzer and the sanitizers catch crashes, undefined behaviour and hangs;
-// after every input this target also checks what a request must never do to the disk:
+// of the headless host hands to the main window, which reads and carries them out against a
+// save folder in a sandbox of its own. libFuzzer and the sanitizers catch crashes, undefined
+// behaviour and hangs; after every input this target also checks what a request must never do to
+// the disk:
 //   - nothing outside the save folder appears, disappears or changes (the sandbox around it is
 //     compared with how it looked before any input);
 //   - inside the save folder there are only folders and plain files: no link, and no temporary
@@ -25,13 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "app/startup_values.h"
-#include "app/tfrmmain.h"
-#include "fake_flash_object.h"
-#include "fake_main_window.h"
 #include "fuzz_input.h"
-#include "manual_clock.h"
-#include "media/speech.h"
+#include "headless_host.h"
 #include "storage/save_name.h"
 
 namespace {
@@ -42,12 +38,6 @@ constexpr char16_t kRequestSeparator = u'\x1e';
 constexpr int kMaxRequests = 16;
 constexpr long long kBetweenRequestsMs = 150;
 constexpr long long kAfterLastRequestMs = 6000;  // past the 5 s forced exit after a close
-
-class RecordingSpeech final : public media::Speech {
- public:
-  void Speak(const QString& text) override { spoken.push_back(text); }
-  std::vector<QString> spoken;
-};
 
 struct EntryFacts {
   mode_t type = 0;
@@ -176,44 +166,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const QStringList requests = fuzz::InputText(data, size).split(kRequestSeparator);
   {
-    app::StartupValues startup;
-    startup.gameFolderName = "Game";
-    test::FakeFormWindow window;
-    test::FakeFlashObject flash;
-    test::FakeDisplaySurface surface;
-    test::FakeScreen screen;
-    test::FakeShell shell;
-    test::ManualClock clock;
-    RecordingSpeech speech;
-    app::TfrmMain form(app::MainWindowParts{.window = window,
-                                            .flash = flash,
-                                            .DXDraw1 = surface,
-                                            .screen = screen,
-                                            .shell = shell,
-                                            .timers = clock.factory(),
-                                            .speech = &speech,
-                                            .executableFolder = ToQString(sandbox.install),
-                                            .dataFolder = ToQString(sandbox.data)},
-                       startup);
-    form.FormCreate();
+    test::HeadlessHost host(ToQString(sandbox.install), ToQString(sandbox.data));
+    host.startup.config.saveDir = "Game";
+    app::TfrmMain& form = host.Create();
     if (form.state().saveFolder != ToQString(sandbox.saveFolder) + '/')
       Fail("save folder elsewhere: " + form.state().saveFolder.toStdString());
     form.FormShow();
 
     for (qsizetype i = 0; i < requests.size() && i < kMaxRequests; ++i) {
-      const int closeCalls = window.closeCalls;
-      flash.PushFlashCall(requests[i]);
+      const int closeCalls = host.window.closeCalls;
+      host.flash.PushFlashCall(requests[i]);
       // What the real window does with a close request: ask, and close when allowed. After
       // that, or after an exit, the process is gone and the movie says nothing more.
-      if (window.closeCalls > closeCalls && form.FormCloseQuery()) {
+      if (host.window.closeCalls > closeCalls && form.FormCloseQuery()) {
         form.FormClose();
         break;
       }
-      if (!shell.exitCodes.isEmpty()) break;
-      clock.Advance(kBetweenRequestsMs);
+      if (!host.shell.exitCodes.isEmpty()) break;
+      host.clock.Advance(kBetweenRequestsMs);
     }
-    clock.Advance(kAfterLastRequestMs);
-    CheckOpened(shell.opened);
+    host.clock.Advance(kAfterLastRequestMs);
+    CheckOpened(host.shell.opened);
   }
 
   CompareOutside(sandbox.outside, List(sandbox.root, sandbox.saveFolder));

@@ -1,14 +1,8 @@
 #include "app/config_file.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 namespace app {
-
-QString ConfigFilePath() {
-  return QDir(QCoreApplication::applicationDirPath()).filePath("CONFIG/application.ini");
-}
 
 ConfigFile ConfigFile::Load(const QString& path) {
   QFile file(path);
@@ -42,10 +36,6 @@ QString ConfigFile::Value(QStringView name) const {
     if (name.compare(entry, Qt::CaseInsensitive) == 0) return value;
   }
   return {};
-}
-
-QString ReadConfigValue(const QString& path, QStringView name) {
-  return ConfigFile::Load(path).Value(name);
 }
 
 }  // namespace app

@@ -7,9 +7,6 @@
 
 namespace app {
 
-/// The game's configuration `CONFIG/application.ini` beside the executable.
-QString ConfigFilePath();
-
 /// The lines of a name=value configuration file, read once and never written. A name is
 /// everything before the first "=", the value everything after it, both untrimmed; names
 /// match in any letter case and the first line with a name wins. Lines without "=" mean
@@ -30,8 +27,5 @@ class ConfigFile {
  private:
   QVector<std::pair<QString, QString>> m_entries;
 };
-
-/// Reads the file at `path` again and returns the value of `name` in it.
-QString ReadConfigValue(const QString& path, QStringView name);
 
 }  // namespace app

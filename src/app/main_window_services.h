@@ -5,9 +5,26 @@
 #include <QString>
 #include <functional>
 
+#include "app/timer.h"
+
+namespace flash {
+class FlashObject;
+}
+namespace display {
+class DisplaySurface;
+}
+namespace media {
+class Speech;
+}
+namespace bridge {
+class ProtocolTrace;
+}
+
 // The small interfaces through which the main window's logic reaches the world. The real
-// ones sit on Qt (main_window_widget.h); tests hand in fakes.
+// ones sit on Qt (qt/main_window_widget.h); the headless host's are fakes (tests/support/).
 namespace app {
+
+class SaveStore;
 
 /// The screen the window lives on.
 class Screen {
@@ -91,6 +108,20 @@ class Shell {
   virtual void releaseMenuKey() = 0;
   /// What the desktop counts as user input: a press and release of Control.
   virtual void simulateUserActivity() = 0;
+};
+
+/// Everything the main window is built from; each must outlive the window.
+struct MainWindowParts {
+  FormWindow& window;
+  flash::FlashObject& flash;
+  display::DisplaySurface& DXDraw1;
+  Screen& screen;
+  Shell& shell;
+  SaveStore& saves;
+  TimerFactory timers;
+  media::Speech* speech = nullptr;  // none: texts are not spoken
+  QString executableFolder;         // the movie "data" lies here
+  bridge::ProtocolTrace* trace = nullptr;
 };
 
 }  // namespace app

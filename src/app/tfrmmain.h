@@ -1,59 +1,34 @@
 #pragma once
 
-#include <QRect>
 #include <QString>
-#include <deque>
+#include <cstdint>
 #include <memory>
-#include <vector>
 
+#include "app/display_modes.h"
+#include "app/focus_input.h"
 #include "app/main_window_services.h"
 #include "app/main_window_state.h"
-#include "app/tfishotkey.h"
 #include "app/timer.h"
-#include "bridge/flash_request.h"
 #include "bridge/host_call_sender.h"
 #include "bridge/tshockwaveflashex.h"
 
-namespace flash {
-class FlashObject;
-}
-namespace display {
-class DisplaySurface;
-}
-namespace media {
-class Speech;
-}
 namespace bridge {
-class ProtocolTrace;
+struct MovieCommand;
 }
 
 namespace app {
 
-/// What the start-up learned, as the main window reads it.
 struct StartupValues;
 
-/// Everything the main window is built from.
-struct MainWindowParts {
-  FormWindow& window;
-  flash::FlashObject& flash;
-  display::DisplaySurface& DXDraw1;
-  Screen& screen;
-  Shell& shell;
-  TimerFactory timers;
-  media::Speech* speech = nullptr;  // none: texts are not spoken
-  QString executableFolder;         // the movie "data" and CONFIG/ lie here
-  QString dataFolder;               // the per-user or shared data folder, as the start-up chose
-  bridge::ProtocolTrace* trace = nullptr;
-};
-
-/// The main window's logic: its state, its timers, the embedded Flash object and the
-/// handlers of the window's life (creation, first show, close, exit).
+/// The main window's logic: its life from creation to exit, the embedded Flash object and the
+/// movie's commands. Display modes and focus and keys are parts of their own that it owns.
 ///
 /// Every call into the movie goes through Send(); nothing is sent once closing is set. The
 /// handlers never end the process in the middle of a movie call: exits go through the
 /// shell, which the real program carries out at once.
 class TfrmMain {
  public:
+  /// `parts` and `startup` must outlive this.
   TfrmMain(MainWindowParts parts, const StartupValues& startup);
   ~TfrmMain();
   TfrmMain(const TfrmMain&) = delete;
@@ -72,85 +47,35 @@ class TfrmMain {
   void Send(const QString& request);
 
   /// The window became or stopped being the desktop's foreground window.
-  void ActivationChange();
+  void ActivationChange() { m_focus.ActivationChange(); }
   /// A system command for the window, such as the title bar's minimise (0xF020).
-  void WMSysCommand(int command);
-  /// Keys, seen before the Flash object sees them (Qt::Key, modifier bits).
-  void FormKeyDown(int key, std::uint8_t shift);
-  void FormKeyUp(int key, std::uint8_t shift);
-
-  /// Switches between windowed mode and full screen, optionally verified a second later.
-  void DisplaySwitch(bool toFullScreen, bool verify);
-  /// The current screen size becomes the saved desktop size.
-  void DesktopSizeRefresh();
-  /// Puts back the saved placements of other windows and desktop icons; none are recorded.
-  void RestoreDesktopLayout();
-  /// The panel's height as the window's decisions count it.
-  int TaskbarHeight() const;
-  /// Whether windowed mode fits the saved desktop with its panel.
-  bool WindowedFit() const;
-  /// Whether the saved desktop is at least as wide as the movie.
-  bool WideDesktop() const;
-
-  /// Where the Flash object sits in the client area.
-  QRect FlashGeometry() const { return m_flashRect; }
+  void WMSysCommand(int command) { m_focus.WMSysCommand(command); }
 
   const MainWindowState& state() const { return m_state; }
   MainWindowState& state() { return m_state; }
+  DisplayModes& displayModes() { return m_display; }
+  FocusInput& focusInput() { return m_focus; }
   bridge::TShockwaveFlashEx& ShockwaveFlashEx1() { return m_shockwaveFlash; }
 
-  // The window's timers, by their names. Those whose handlers belong to display modes and
-  // focus handling are created here and get their handlers there.
-  std::unique_ptr<Timer> Timer1;                // 100 ms: delayed switch to full screen
-  std::unique_ptr<Timer> Timer2;                // 1 s
-  std::unique_ptr<Timer> Timer3;                // 1 s
-  std::unique_ptr<Timer> TimerCheckFullScreen;  // 200 ms, never enabled
-  std::unique_ptr<Timer> tmrUserActivity;       // 20 s
-  std::unique_ptr<Timer> TimerExit;             // 5 s: forced exit after the first close attempt
-  std::unique_ptr<Timer> TimerCheckPositions;   // 1 s
-  std::unique_ptr<Timer> TimerSetWidth;         // 10 ms
-  std::unique_ptr<Timer> TimerDXDrawCheck;      // 1 s
-  std::unique_ptr<Timer> TimerSetBorder;        // 2 s, never enabled
-  std::unique_ptr<Timer> TimerRecentRestart;    // 30 s after the movie was started again
+  std::unique_ptr<Timer> TimerExit;           // 5 s: forced exit after the first close attempt
+  std::unique_ptr<Timer> TimerRecentRestart;  // 30 s after the movie was started again
 
  private:
   void TimerExitTimer();
-  void Timer1Timer();
-  void TimerDXDrawCheckTimer();
-  void TimerCheckPositionsTimer();
-  void TimerSetWidthTimer();
-  void Timer2Timer();
-  void Timer3Timer();
-  void tmrUserActivityTimer();
   void ExitRoutine();
   void SendStartCalls();
   void FlashFailure(flash::FlashObject::Failure failure);
   void RestartMovie();
   void ShockwaveFlashEx1FlashCall(const QString& request);
-  void DispatchStep();
-  void RunCommand(const QString& name, const QString& dataArgument);
-  void FullScreenCommand(const QString& param);
-  void FirstShowLayout();
-  void FlashCentring();
-  void EnterFullScreen(bool verify);
-  void LeaveFullScreen();
-  void SetClientSize(int width, int height);
-  void SetFlashGeometry(const QRect& rect);
-  void CentreOnScreen();
-  std::unique_ptr<Timer> MakeTimer(int intervalMs, bool enabled);
+  void RunCommand(const bridge::MovieCommand& command);
 
   MainWindowParts m_parts;
   const StartupValues& m_startup;
   MainWindowState m_state;
-  QRect m_flashRect{-5, -5, 780, 567};
-  // Saved placements of other windows and desktop icon positions. Nothing records them.
-  std::vector<std::pair<quint64, QRect>> m_savedWindowPlacements;
-  std::vector<std::pair<int, QPoint>> m_savedIconPositions;
   bridge::TShockwaveFlashEx m_shockwaveFlash;
   bridge::HostCallSender m_sender;
-  std::unique_ptr<TfisHotKey> m_fisHotKey;
-  std::deque<bridge::TFlashRequest> m_requestQueue;
-  bridge::CommandDocument xmlDoc;  // the last command document of the general form
+  DisplayModes m_display;
+  FocusInput m_focus;
 };
 
 }  // namespace app

@@ -2,8 +2,7 @@
 
 #include <functional>
 #include <memory>
-
-class QTimer;
+#include <utility>
 
 namespace app {
 
@@ -21,24 +20,17 @@ class Timer {
   std::function<void()> OnTimer;
 };
 
-/// Makes the timers of a window; tests hand in a manual clock's.
+/// Makes the timers of a window: QtTimers, or the headless host's on a manual clock.
 using TimerFactory = std::function<std::unique_ptr<Timer>()>;
 
-/// A Timer on QTimer, for the real event loop.
-class QtTimer final : public Timer {
- public:
-  QtTimer();
-  ~QtTimer() override;
-  void setInterval(int ms) override;
-  int interval() const override;
-  void setEnabled(bool enabled) override;
-  bool enabled() const override;
-
- private:
-  std::unique_ptr<QTimer> m_timer;
-};
-
-/// The factory of QtTimers.
-TimerFactory QtTimerFactory();
+/// A timer of `factory` that runs `onTimer` every `intervalMs` while enabled.
+inline std::unique_ptr<Timer> MakeTimer(const TimerFactory& factory, int intervalMs, bool enabled,
+                                        std::function<void()> onTimer) {
+  std::unique_ptr<Timer> timer = factory();
+  timer->setInterval(intervalMs);
+  timer->setEnabled(enabled);
+  timer->OnTimer = std::move(onTimer);
+  return timer;
+}
 
 }  // namespace app

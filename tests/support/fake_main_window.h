@@ -8,10 +8,15 @@
 #include <utility>
 
 #include "app/main_window_services.h"
+#include "common/log.h"
 #include "platform/display/display_surface.h"
 
-// Fakes of the main window's surroundings, recording what the window's logic asked for.
+// Fakes of the main window's surroundings, recording what the window's logic asked for: the
+// parts of the headless host (headless_host.h).
 namespace test {
+
+/// Where the headless host says what a real one would have shown.
+inline constexpr vorn::LogChannel kHeadlessLog{"headless"};
 
 class FakeScreen final : public app::Screen {
  public:
@@ -68,14 +73,20 @@ class FakeFormWindow final : public app::FormWindow {
   int closeCalls = 0;
 };
 
+/// Shows no box: logs what it would have shown and keeps the answer for the test to give.
 class FakeShell final : public app::Shell {
  public:
-  void showMessage(const QString& text) override { messages << text; }
+  void showMessage(const QString& text) override {
+    kHeadlessLog.Info("message box: " + text);
+    messages << text;
+  }
   void ask(const QString& text, std::function<void(bool yes)> onAnswer) override {
+    kHeadlessLog.Info("question box: " + text);
     questions << text;
     answer = std::move(onAnswer);
   }
   void tell(const QString& text, std::function<void()> onClosed) override {
+    kHeadlessLog.Info("message box: " + text);
     told << text;
     closeTold = std::move(onClosed);
   }

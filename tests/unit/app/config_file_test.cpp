@@ -5,10 +5,19 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <ostream>
 
+#include "app/config.h"
 #include "qstring_printer.h"
 
 namespace app {
+
+void PrintTo(const Config& c, std::ostream* out) {
+  *out << "{saveDir \"" << c.saveDir.toStdString() << "\", sharedDir " << c.sharedDir
+       << ", title \"" << c.title.toStdString() << "\", flashWarning \""
+       << c.flashWarning.toStdString() << "\", flashLink \"" << c.flashLink.toStdString() << "\"}";
+}
+
 namespace {
 
 struct Lookup {
@@ -44,21 +53,44 @@ TEST(ConfigFile, FindsValuesTheWayTheGameExpects) {
   }
 }
 
-TEST(ConfigFile, ReadsTheFileEachTimeAndTakesAMissingOneAsEmpty) {
+struct Configured {
+  QByteArray text;
+  Config config;
+};
+
+TEST(Config, EachKeyWithItsTypeAndDefault) {
+  const Configured cases[] = {
+      {"", {}},
+      {"SaveDir=Vorn\r\ntitle=My Game\r\nFlashWarning=Get Flash\r\nFlashLink=https://x.org/f\r\n",
+       {"Vorn", false, "My Game", "Get Flash", "https://x.org/f"}},
+      {"sharedDir=1", {"", true, "", "", ""}},
+      {"SHAREDDIR=1\r\nSaveDir=Vorn", {"Vorn", true, "", "", ""}},
+      {"sharedDir=1 ", {}},
+      {"sharedDir= 1", {}},
+      {"sharedDir=true", {}},
+      {"sharedDir=01", {}},
+      {"sharedDir=", {}},
+      {"sharedDir=0\nsharedDir=1", {}},
+      {"SaveDir= Vorn Saves ", {" Vorn Saves ", false, "", "", ""}},
+      // A Windows network path as browsers want it.
+      {"FlashLink=\\\\server\\share\\get flash.exe",
+       {"", false, "", "", "//server/share/get flash.exe"}},
+  };
+  for (const Configured& c : cases) {
+    EXPECT_EQ(ReadConfig(ConfigFile::FromBytes(c.text)), c.config) << c.text.constData();
+  }
+}
+
+TEST(Config, LoadedFromTheConfigFolderBesideTheExecutableAndDefaultWithoutIt) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath("application.ini");
-  EXPECT_EQ(ConfigFile::Load(path).Value(u"title"), "");
-
-  auto write = [&path](const QByteArray& text) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
-  };
-  ASSERT_TRUE(write("SaveDir=Vorn\r\ntitle=First\r\n"));
-  EXPECT_EQ(ConfigFile::Load(path).Value(u"SaveDir"), "Vorn");
-  EXPECT_EQ(ReadConfigValue(path, u"title"), "First");
-  ASSERT_TRUE(write("title=Second\r\n"));
-  EXPECT_EQ(ReadConfigValue(path, u"title"), "Second");
+  EXPECT_EQ(LoadConfig(dir.path()), Config());
+  ASSERT_TRUE(QDir(dir.path()).mkdir("CONFIG"));
+  QFile file(dir.filePath("CONFIG/application.ini"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("\xEF\xBB\xBFSaveDir=Vorn\r\ntitle=First\r\n");
+  file.close();
+  EXPECT_EQ(LoadConfig(dir.path()), (Config{"Vorn", false, "First", "", ""}));
 }
 
 }  // namespace

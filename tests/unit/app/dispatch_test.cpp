@@ -1,8 +1,7 @@
 // The movie's commands, from the request text the Flash object delivers to their effect.
 #include <gmock/gmock.h>
 
-#include <algorithm>
-
+#include "log_recorder.h"
 #include "tfrmmain_fixture.h"
 
 namespace app {
@@ -82,6 +81,20 @@ TEST_F(DispatchTest, DataOnlyInTheFastFormAndNeverOutsideTheSaveFolder) {
   EXPECT_FALSE(QFile::exists("/tmp/vorn-absolute"));
 }
 
+// A save lost is worth a line even when the movie asked for something it may not have.
+TEST_F(DispatchTest, ASaveNotWrittenOrDeletedLeavesAWarningNamingIt) {
+  const test::LogRecorder log;
+  m_flash.PushFlashCall(Data("&lt;data fileName=&quot;../escape&quot;/&gt;"));
+  m_flash.PushFlashCall(Data("&lt;data/&gt;"));
+  m_flash.PushFlashCall(Command("&lt;delete fileName=&quot;/tmp/x&quot;/&gt;"));
+  m_flash.PushFlashCall(Command("&lt;delete fileName=&quot;never-there&quot;/&gt;"));
+  const QStringList warnings = log.Messages(vorn::LogLevel::Warning);
+  ASSERT_EQ(warnings.size(), 3) << warnings.join('\n');
+  EXPECT_TRUE(warnings[0].startsWith("the save \"../escape\" was not written: ")) << warnings[0];
+  EXPECT_TRUE(warnings[1].startsWith("the save \"\" was not written: ")) << warnings[1];
+  EXPECT_TRUE(warnings[2].startsWith("the save \"/tmp/x\" was not deleted: ")) << warnings[2];
+}
+
 TEST_F(DispatchTest, DeleteRemovesTheFileAndIgnoresAMissingOne) {
   m_flash.PushFlashCall(Data("&lt;data fileName=&quot;slot2&quot;/&gt;"));
   ASSERT_TRUE(QFile::exists(SaveFolder() + "slot2"));
@@ -123,9 +136,11 @@ TEST_F(DispatchTest, WhatIsNotACommandOfTheHostDoesNothing) {
       "",
   };
   const QStringList before = SaveFiles();
-  testing::internal::CaptureStderr();
+  const test::LogRecorder log;
   for (const QString& request : requests) m_flash.PushFlashCall(request);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // Those that are no command at all are dropped with a line that shows only when asked for.
+  EXPECT_TRUE(log.Messages(vorn::LogLevel::Warning).isEmpty());
+  EXPECT_EQ(log.Messages(vorn::LogLevel::Info).size(), 5);
   m_clock.Advance(2000);
   EXPECT_TRUE(SentSinceStart().empty());
   EXPECT_TRUE(m_speech.spoken.isEmpty());
@@ -134,8 +149,8 @@ TEST_F(DispatchTest, WhatIsNotACommandOfTheHostDoesNothing) {
   EXPECT_EQ(SaveFiles(), before);
 }
 
-// What no real movie sends, far beyond the general form's limits: dropped with one line on
-// standard error, instead of holding up the window while it is read.
+// What no real movie sends, far beyond the general form's limits: dropped with one warning,
+// which shows without asking, instead of holding up the window while it is read.
 TEST_F(DispatchTest, CommandsBeyondTheLimitsAreDroppedWithOneLogLine) {
   QString attributes;
   for (int i = 0; i < 40000; ++i) attributes += QStringLiteral(" a%1=''").arg(i);
@@ -156,18 +171,17 @@ TEST_F(DispatchTest, CommandsBeyondTheLimitsAreDroppedWithOneLogLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing::internal::CaptureStderr();
+    const test::LogRecorder log;
     m_flash.PushFlashCall(c.request);
-    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(m_speech.spoken.isEmpty());
-    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
-    EXPECT_THAT(log, testing::StartsWith("vorn: ")) << log;
-    EXPECT_THAT(log, testing::HasSubstr(c.reason)) << log;
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0].level, vorn::LogLevel::Warning);
+    EXPECT_THAT(log.lines[0].message.toStdString(), testing::HasSubstr(c.reason));
   }
   // The same command within the limits is carried out, silently.
-  testing::internal::CaptureStderr();
+  const test::LogRecorder log;
   m_flash.PushFlashCall(nested("shallow", 64));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_TRUE(log.lines.empty());
   EXPECT_EQ(m_speech.spoken, QStringList{"shallow"});
 }
 
@@ -229,7 +243,8 @@ TEST_F(DispatchTest, LeavingFullScreenNeedsRoomForTheWindow) {
     m_surface = test::FakeDisplaySurface();
     Create();
     m_form->FormShow();
-    m_form->DisplaySwitch(true, false);  // full screen now, whatever the first show chose
+    // Full screen now, whatever the first show chose.
+    m_form->displayModes().DisplaySwitch(true, false);
     const size_t before = m_flash.requests.size();
     m_flash.PushFlashCall(Command("&lt;fullscreen param=&quot;" + c.param + "&quot;/&gt;"));
     EXPECT_EQ(m_form->state().fullScreenState, !c.windowed);

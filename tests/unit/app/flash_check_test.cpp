@@ -1,4 +1,4 @@
-#include "app/flash_check.h"
+#include "app/qt/flash_check.h"
 
 #include <gtest/gtest.h>
 

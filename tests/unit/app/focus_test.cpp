@@ -1,5 +1,4 @@
 // Pause and resume with the foreground, the keys the movie hears, and the desktop services.
-#include "app/tfishotkey.h"
 #include "tfrmmain_fixture.h"
 
 namespace app {
@@ -51,8 +50,8 @@ TEST_F(FocusTest, LosingAndRegainingTheForegroundWindowed) {
   m_form->ActivationChange();
   EXPECT_EQ(Heard(), std::vector<QString>{kUnpause});
   EXPECT_EQ(m_window.client.height(), 768);
-  EXPECT_EQ(m_form->FlashGeometry().top(), 0);
-  EXPECT_EQ(m_form->FlashGeometry().height(), 768);
+  EXPECT_EQ(m_form->displayModes().FlashGeometry().top(), 0);
+  EXPECT_EQ(m_form->displayModes().FlashGeometry().height(), 768);
   EXPECT_TRUE(m_window.topmost);
   EXPECT_EQ(m_window.broughtToFront, 1);
   m_clock.Advance(60000);
@@ -63,7 +62,7 @@ TEST_F(FocusTest, LosingAndRegainingTheForegroundWindowed) {
 }
 
 TEST_F(FocusTest, InFullScreenTheWindowMinimisesAndKeepsTheDesktopAwake) {
-  m_form->DisplaySwitch(true, false);
+  m_form->displayModes().DisplaySwitch(true, false);
   m_clock.Advance(20000);
   EXPECT_EQ(m_shell.userActivity, 1);
 
@@ -104,7 +103,7 @@ TEST_F(FocusTest, ATitleBarMinimiseGivesTwoPausesAndTimer2OneMoreOncePerRun) {
   m_window.state = FormWindow::WindowState::Minimised;
   m_clock.Advance(3000);
   EXPECT_TRUE(Heard().empty());
-  EXPECT_FALSE(m_form->Timer3->enabled());
+  EXPECT_FALSE(m_form->focusInput().Timer3->enabled());
 }
 
 TEST_F(FocusTest, EscapeOncePerPressAndTheFullScreenKeyOnTheReleaseOfAltEnter) {
@@ -148,31 +147,6 @@ TEST_F(FocusTest, TheDesktopServicesLastUntilTheExitRoutine) {
   m_form->FormClose();
   EXPECT_FALSE(m_shell.screenSaverInhibited);
   EXPECT_FALSE(m_shell.menuKeyGrabbed);
-}
-
-TEST(TfisHotKey, AnEmptyKeyRegistersNothingAndAKeyRegistersWithItsModifiers) {
-  std::vector<std::pair<int, int>> registered;
-  int unregistered = 0;
-  {
-    TfisHotKey hotKey(
-        [&](int key, int modifiers) {
-          registered.emplace_back(key, modifiers);
-          return true;
-        },
-        [&] { ++unregistered; });
-    EXPECT_FALSE(hotKey.Registered());
-    hotKey.SetKey(0x4000 | 0x2000 | 0x41);  // Ctrl+Shift+A
-    EXPECT_TRUE(hotKey.Registered());
-    hotKey.SetKey(0x4000 | 0x2000 | 0x41);  // unchanged: nothing
-    hotKey.SetEnabled(false);
-    EXPECT_FALSE(hotKey.Registered());
-    int pressed = 0;
-    hotKey.OnHotKey = [&] { ++pressed; };
-    hotKey.HotKeyPressed();
-    EXPECT_EQ(pressed, 1);
-  }
-  EXPECT_EQ(registered, (std::vector<std::pair<int, int>>{{0x41, 2 | 4}}));
-  EXPECT_EQ(unregistered, 1);
 }
 
 }  // namespace

@@ -2,18 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "app/config_file.h"
 #include "qstring_printer.h"
 
 namespace app {
 namespace {
 
-TEST(StartupValues, DefaultsWithoutArgumentsOrConfiguration) {
-  const StartupValues values = ReadStartupValues({}, ConfigFile());
+TEST(StartupValues, DefaultsWithoutArguments) {
+  const StartupValues values = ReadStartupValues({}, Config());
   EXPECT_FALSE(values.cheats);
   EXPECT_TRUE(values.checkFullScreen);
-  EXPECT_FALSE(values.sharedFolder);
-  EXPECT_EQ(values.gameFolderName, "");
 }
 
 struct CommandLine {
@@ -38,35 +35,9 @@ TEST(StartupValues, CommandLineWordsCountOnlyWholeAndInTheirPlace) {
       {{""}, false, true},
   };
   for (const CommandLine& c : cases) {
-    const StartupValues values = ReadStartupValues(c.arguments, ConfigFile());
+    const StartupValues values = ReadStartupValues(c.arguments, Config());
     EXPECT_EQ(values.cheats, c.cheats) << c.arguments.join(' ');
     EXPECT_EQ(values.checkFullScreen, c.checkFullScreen) << c.arguments.join(' ');
-  }
-}
-
-struct Configured {
-  QByteArray text;
-  bool sharedFolder;
-  QString gameFolderName;
-};
-
-TEST(StartupValues, SharedFolderOnlyForExactlyOneAndGameFolderFromSaveDir) {
-  const Configured cases[] = {
-      {"sharedDir=1", true, ""},
-      {"SHAREDDIR=1\r\nSaveDir=Vorn", true, "Vorn"},
-      {"sharedDir=1 ", false, ""},
-      {"sharedDir= 1", false, ""},
-      {"sharedDir=true", false, ""},
-      {"sharedDir=01", false, ""},
-      {"sharedDir=", false, ""},
-      {"sharedDir=0\nsharedDir=1", false, ""},
-      {"SaveDir= Vorn Saves ", false, " Vorn Saves "},
-      {"SaveDir=", false, ""},
-  };
-  for (const Configured& c : cases) {
-    const StartupValues values = ReadStartupValues({}, ConfigFile::FromBytes(c.text));
-    EXPECT_EQ(values.sharedFolder, c.sharedFolder) << c.text.constData();
-    EXPECT_EQ(values.gameFolderName, c.gameFolderName) << c.text.constData();
   }
 }
 

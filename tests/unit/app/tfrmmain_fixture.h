@@ -6,26 +6,15 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "app/startup_values.h"
-#include "app/tfrmmain.h"
-#include "fake_flash_object.h"
-#include "fake_main_window.h"
+#include "headless_host.h"
 #include "host_requests.h"
-#include "manual_clock.h"
-#include "media/speech.h"
 #include "qstring_printer.h"
 
-// The main window's logic with every surrounding faked, on a manual clock.
+// The main window's logic on the headless host, in a fresh install and data folder.
 namespace app {
 
 using test::ReadBytes;
 using test::Request;
-
-class FakeSpeech final : public media::Speech {
- public:
-  void Speak(const QString& text) override { spoken << text; }
-  QStringList spoken;
-};
 
 // A movie command the way the control reports the movie's call.
 inline QString Command(const QString& escapedDocument) {
@@ -38,7 +27,7 @@ class TfrmMainTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(m_install.isValid() && m_data.isValid());
     WriteFile(m_install.filePath("data"), "movie");
-    m_startup.gameFolderName = "Game";
+    m_startup.config.saveDir = "Game";
   }
 
   static void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -49,12 +38,7 @@ class TfrmMainTest : public ::testing::Test {
   }
 
   TfrmMain& Create() {
-    m_form.reset();  // one window at a time owns the Flash object's handlers
-    m_form = std::make_unique<TfrmMain>(
-        MainWindowParts{m_window, m_flash, m_surface, m_screen, m_shell, m_clock.factory(),
-                        &m_speech, m_install.path(), m_data.path()},
-        m_startup);
-    m_form->FormCreate();
+    m_form = &m_host.Create();
     return *m_form;
   }
 
@@ -62,15 +46,17 @@ class TfrmMainTest : public ::testing::Test {
 
   QTemporaryDir m_install;
   QTemporaryDir m_data;
-  StartupValues m_startup;
-  test::FakeFormWindow m_window;
-  test::FakeFlashObject m_flash;
-  test::FakeDisplaySurface m_surface;
-  test::FakeScreen m_screen;
-  test::FakeShell m_shell;
-  test::ManualClock m_clock;
-  FakeSpeech m_speech;
-  std::unique_ptr<TfrmMain> m_form;
+  test::HeadlessHost m_host{m_install.path(), m_data.path()};
+  // The host's parts, under the names the tests use.
+  StartupValues& m_startup = m_host.startup;
+  test::FakeFormWindow& m_window = m_host.window;
+  test::FakeFlashObject& m_flash = m_host.flash;
+  test::FakeDisplaySurface& m_surface = m_host.surface;
+  test::FakeScreen& m_screen = m_host.screen;
+  test::FakeShell& m_shell = m_host.shell;
+  test::ManualClock& m_clock = m_host.clock;
+  test::FakeSpeech& m_speech = m_host.speech;
+  TfrmMain* m_form = nullptr;
 };
 
 }  // namespace app

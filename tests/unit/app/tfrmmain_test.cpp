@@ -18,7 +18,7 @@ TEST_F(TfrmMainTest, FirstStartCreatesTheSaveFolderAndSendsTheStartCallsInOrder)
 }
 
 TEST_F(TfrmMainTest, TheSaveFolderAddressHoldsAnyPathAsAnEscapedFileUrl) {
-  m_startup.gameFolderName = "A&B <C> #D %E F";
+  m_startup.config.saveDir = "A&B <C> #D %E F";
   Create();
   ASSERT_FALSE(m_flash.requests.empty());
   EXPECT_EQ(m_flash.requests[0],
@@ -216,7 +216,7 @@ TEST_F(TfrmMainTest, FirstShowDecidesBetweenWindowAndFullScreen) {
                                           : test::FakeFormWindow::BorderStyle::Single);
     EXPECT_EQ(m_window.stayOnTop, fullScreen);
     // The movie sits in the middle of the client area, and got a press at its corner.
-    const QRect flash = m_form->FlashGeometry();
+    const QRect flash = m_form->displayModes().FlashGeometry();
     EXPECT_EQ(flash.left(), (c.client.width() - flash.width()) / 2);
     EXPECT_FALSE(m_flash.presses.empty());
     if (!fullScreen) {
@@ -230,12 +230,12 @@ TEST_F(TfrmMainTest, AfterAReturnToWindowedModeTheNextFullScreenIsNarrow) {
   Create();
   m_form->FormShow();
   m_clock.Advance(1000);
-  m_form->DisplaySwitch(true, true);
+  m_form->displayModes().DisplaySwitch(true, true);
   EXPECT_EQ(m_surface.mode, QSize(1366, 768));
-  m_form->DisplaySwitch(false, true);
+  m_form->displayModes().DisplaySwitch(false, true);
   EXPECT_EQ(m_window.client, QSize(1024, 768));
   EXPECT_FALSE(m_surface.initialized);
-  m_form->DisplaySwitch(true, true);
+  m_form->displayModes().DisplaySwitch(true, true);
   EXPECT_EQ(m_surface.mode, QSize(1024, 768));
   EXPECT_EQ(m_form->state().fullScreenWidth, 1024);
 }
@@ -256,7 +256,7 @@ TEST_F(TfrmMainTest, CaptionComesFromTheTitleKeyOnlyAtTheFirstShow) {
   Create();
   m_form->FormShow();
   EXPECT_EQ(m_window.caption, "");
-  WriteFile(m_install.filePath("CONFIG/application.ini"), "\xEF\xBB\xBFtitle=My Game\r\n");
+  m_startup.config.title = "My Game";
   m_form->FormShow();  // later shows change nothing
   EXPECT_EQ(m_window.caption, "");
   Create();

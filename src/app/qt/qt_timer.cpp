@@ -1,4 +1,4 @@
-#include "app/timer.h"
+#include "app/qt/qt_timer.h"
 
 #include <QTimer>
 

@@ -1,4 +1,4 @@
-#include "app/main_window_widget.h"
+#include "app/qt/main_window_widget.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/main_window_widget.h"
-#include "app/startup.h"
+#include "app/qt/main_window_widget.h"
+#include "app/qt/qt_timer.h"
+#include "app/qt/startup.h"
+#include "app/save_store.h"
 #include "app/tfrmmain.h"
 #include "bridge/protocol_trace.h"
 #include "common/log.h"
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
   // Without a data folder the saves have no place; the game does not start rather than lose
   // them or scatter them over the file system.
   QString noDataFolder;
-  const QString dataFolder = startup.values.sharedFolder
+  const QString dataFolder = startup.values.config.sharedDir
                                  ? desktop::SharedDataFolder(&noDataFolder)
                                  : desktop::PerUserDataFolder(&noDataFolder);
   if (dataFolder.isEmpty()) {
@@ -44,11 +46,11 @@ int main(int argc, char** argv) {
   media::QtSpeech speech;
   app::QtScreen screen;
   app::QtShell shell(&window);
-  app::TfrmMain form(
-      app::MainWindowParts{window, flashObject, surface, screen, shell, app::QtTimerFactory(),
-                           &speech, QCoreApplication::applicationDirPath(), dataFolder,
-                           trace.get()},
-      startup.values);
+  app::DiskSaveStore saves(dataFolder);
+  app::TfrmMain form(app::MainWindowParts{window, flashObject, surface, screen, shell, saves,
+                                          app::QtTimerFactory(), &speech,
+                                          QCoreApplication::applicationDirPath(), trace.get()},
+                     startup.values);
   window.setForm(&form);
   form.FormCreate();
   window.show();

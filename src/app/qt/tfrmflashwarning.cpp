@@ -1,4 +1,4 @@
-#include "app/tfrmflashwarning.h"
+#include "app/qt/tfrmflashwarning.h"
 
 #include <QGuiApplication>
 #include <QLabel>

@@ -1,12 +1,12 @@
-#include "app/startup.h"
+#include "app/qt/startup.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <cstdio>
 
-#include "app/config_file.h"
-#include "app/flash_check.h"
-#include "app/tfrmflashwarning.h"
+#include "app/qt/flash_check.h"
+#include "app/qt/tfrmflashwarning.h"
 #include "platform/desktop/browser.h"
 #include "platform/flash/engine_manifest.h"
 
@@ -16,25 +16,20 @@ namespace {
 
 void OpenAddress(const QString& address) { desktop::OpenInBrowser(address); }
 
-void ShowFlashWarning(const ConfigFile& config) {
-  // The link may be written as a Windows network path; browsers want forward slashes.
-  QString link = config.Value(u"FlashLink");
-  link.replace(u'\\', u'/');
-
+void ShowFlashWarning(const Config& config) {
   TfrmFlashWarning dialog;
-  dialog.lbText->setText(config.Value(u"FlashWarning"));
-  dialog.SetDownloadLink(link, OpenAddress);
+  dialog.lbText->setText(config.flashWarning);
+  dialog.SetDownloadLink(config.flashLink, OpenAddress);
   dialog.btnCancel->show();
   // An empty link opens nothing: there is no address to go to.
-  if (dialog.exec() == QDialog::Accepted) OpenAddress(link);
+  if (dialog.exec() == QDialog::Accepted) OpenAddress(config.flashLink);
 }
 
 }  // namespace
 
 StartupOutcome RunStartup(const QStringList& arguments) {
-  const ConfigFile config = ConfigFile::Load(ConfigFilePath());
   StartupOutcome outcome;
-  outcome.values = ReadStartupValues(arguments, config);
+  outcome.values = ReadStartupValues(arguments, LoadConfig(QCoreApplication::applicationDirPath()));
   outcome.playerControl = std::make_unique<flashhost::TFlashPlayerControl>();
 
   QString reason;
@@ -42,7 +37,7 @@ StartupOutcome RunStartup(const QStringList& arguments) {
   if (!outcome.flashUsable) {
     std::fprintf(stderr, "vorn: Flash engine not usable: %s\n", qPrintable(reason));
     std::fflush(stderr);
-    ShowFlashWarning(config);
+    ShowFlashWarning(outcome.values.config);
   }
   return outcome;
 }

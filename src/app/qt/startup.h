@@ -20,9 +20,9 @@ struct StartupOutcome {
 };
 
 /// Runs once, after the QApplication exists and before any window: reads `arguments` (without
-/// the program name) and the configuration, creates the player control and runs the Flash
-/// check. When the check fails, says why on stderr, shows the Flash warning modally and opens
-/// the configured download link when the user chose Ok.
+/// the program name) and the configuration beside the executable, creates the player control and
+/// runs the Flash check. When the check fails, says why on stderr, shows the Flash warning modally
+/// and opens the configured download link when the user chose Ok.
 StartupOutcome RunStartup(const QStringList& arguments);
 
 }  // namespace app
