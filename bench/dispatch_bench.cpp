@@ -42,11 +42,11 @@
 #include "app/startup_values.h"
 #include "app/tfrmmain.h"
 #include "bridge/flash_request.h"
+#include "bridge/invoke/invoke_xml.h"
 #include "fake_flash_object.h"
 #include "fake_main_window.h"
 #include "manual_clock.h"
 #include "media/speech.h"
-#include "platform/flash/invoke_xml.h"
 #include "storage/text_file.h"
 #include "write_floor.h"
 
@@ -288,7 +288,7 @@ void SizedRead(benchmark::State& state, const QString& request) {
 
 void SizedInvoke(benchmark::State& state, const QString& request) {
   for (auto _ : state) {
-    if (!flash::ParseInvoke(request)) {
+    if (!bridge::ParseInvoke(request)) {
       state.SkipWithError("the host call was not read");
       break;
     }

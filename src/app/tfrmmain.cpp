@@ -8,7 +8,7 @@
 
 #include "app/config_file.h"
 #include "app/startup_values.h"
-#include "bridge/invoke_request.h"
+#include "bridge/invoke/invoke_request.h"
 #include "media/speech.h"
 #include "platform/display/display_surface.h"
 #include "platform/flash/flash_object.h"

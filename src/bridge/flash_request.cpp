@@ -1,6 +1,6 @@
 #include "bridge/flash_request.h"
 
-#include "bridge/entity_decoder.h"
+#include "bridge/invoke/entity_decoders.h"
 #include "bridge/xml_reader.h"
 
 namespace bridge {

@@ -14,10 +14,11 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "bridge/invoke/invoke_xml.h"
 #include "platform/flash/content_scheme.h"
 #include "platform/flash/engine_page.h"
 #include "platform/flash/engine_setup.h"
-#include "platform/flash/invoke_xml.h"
+#include "platform/flash/tagged_value.h"
 
 namespace flash {
 namespace {
@@ -234,8 +235,8 @@ void RuffleFlashObject::startMovieIfReady() {
 }
 
 void RuffleFlashObject::callFunction(const QString& request, Completion done) {
-  std::optional<InvokeCall> call;
-  if (!m_destroyed && !m_failed) call = ParseInvoke(request);
+  std::optional<bridge::InvokeCall> call;
+  if (!m_destroyed && !m_failed) call = bridge::ParseInvoke(request);
   if (!call) {
     QMetaObject::invokeMethod(
         this,
@@ -247,8 +248,9 @@ void RuffleFlashObject::callFunction(const QString& request, Completion done) {
   }
   const quint64 id = m_nextCallId++;
   m_pending.emplace(id, std::move(done));
-  m_outbox.push_back(QJsonDocument(QJsonArray{double(id), call->name, call->arguments})
-                         .toJson(QJsonDocument::Compact));
+  m_outbox.push_back(
+      QJsonDocument(QJsonArray{double(id), call->name, TaggedArguments(call->arguments)})
+          .toJson(QJsonDocument::Compact));
   // While the page waits in a prompt, new calls travel back as its answer and run before the
   // movie's call returns, unless earlier batches are still on their way: those come first.
   if (m_promptDepth > 0 && m_unackedDeliveries == 0) return;
@@ -295,7 +297,8 @@ void RuffleFlashObject::handleMovieCall(const QString& payload) {
   if (m_destroyed) return;
   const QJsonArray call = QJsonDocument::fromJson(payload.toUtf8()).array();
   if (call.size() != 2 || !call.at(0).isString()) return;
-  const QString request = EncodeInvoke(call.at(0).toString(), call.at(1).toArray());
+  const QString request =
+      bridge::EncodeInvoke({call.at(0).toString(), ArgumentsFromTagged(call.at(1).toArray())});
   if (m_flashCallHandler) m_flashCallHandler(request);
 }
 
@@ -309,7 +312,7 @@ void RuffleFlashObject::completeCalls(const QString& resultsJson) {
     m_pending.erase(it);
     if (!done) continue;
     if (result.at(1).toBool())
-      done(EncodeValue(result.at(2)));
+      done(bridge::EncodeValue(FromTagged(result.at(2))));
     else
       done(std::nullopt);
   }
