@@ -1,4 +1,5 @@
-// The Flash object with the real engine and the probe movie, in a real window.
+// The Flash object with the real engine and the probe movie, in a real window, driven through
+// the host's wrapper, which reads and writes the invoke XML of every call.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -151,12 +152,13 @@ class FlashObjectTest : public ::testing::Test {
     return out;
   }
 
-  // Calls into the movie and waits for the reply; "FAILED" when the call failed.
+  // Calls into the movie through the host's wrapper and waits for the reply; "FAILED" when the
+  // call failed.
   QString CallAndWait(const QString& request, int timeoutMs = 20000) {
     bool done = false;
     QString reply;
-    m_flash->callFunction(request, [&](const flash::FlashObject::Reply& r) {
-      reply = r.value_or("FAILED");
+    m_ex->CallFunction(request, [&](const QString& r) {
+      reply = r.isEmpty() ? "FAILED" : r;
       done = true;
     });
     if (!test::WaitUntil([&] { return done; }, timeoutMs)) return "TIMEOUT";
@@ -239,8 +241,8 @@ TEST_F(FlashObjectTest, CallsMadeBeforeTheMovieIsReadyArriveInOrder) {
   // Made at once, long before the engine page has even loaded.
   int completed = 0;
   for (const QString& name : QStringList{"setAppPath", "useCheats", "setOptions"}) {
-    m_flash->callFunction(Invoke(name, StringNode(name + "-arg")),
-                          [&](const flash::FlashObject::Reply& r) { completed += r ? 1 : 100; });
+    m_ex->CallFunction(Invoke(name, StringNode(name + "-arg")),
+                       [&](const QString& r) { completed += r.isEmpty() ? 100 : 1; });
   }
   Start();
   ASSERT_TRUE(test::WaitUntil([&] { return completed >= 3; }, 20000)) << Dump();
@@ -295,9 +297,8 @@ TEST_F(FlashObjectTest, CallMadeInsideTheHandlerRunsBeforeTheMoviesCallReturns) 
   QString nestedReply;
   m_onFlashCall = [&](const QString& request) {
     if (!request.startsWith("<invoke name=\"askHost\"")) return;
-    m_flash->callFunction(
-        Invoke("checkFullScreen", StringNode("true")),
-        [&](const flash::FlashObject::Reply& r) { nestedReply = r.value_or("FAILED"); });
+    m_ex->CallFunction(Invoke("checkFullScreen", StringNode("true")),
+                       [&](const QString& r) { nestedReply = r.isEmpty() ? "FAILED" : r; });
   };
   Start();
   ASSERT_TRUE(WaitForRequest("afterAsk")) << Dump();
@@ -407,8 +408,8 @@ TEST_F(FlashObjectTest, NothingHappensAfterDestroy) {
   m_flash->destroy();
   const int heard = m_requests.size();
   QString reply;
-  m_flash->callFunction(Invoke("probeReturn", StringNode("x")),
-                        [&](const flash::FlashObject::Reply& r) { reply = r.value_or("FAILED"); });
+  m_ex->CallFunction(Invoke("probeReturn", StringNode("x")),
+                     [&](const QString& r) { reply = r.isEmpty() ? "FAILED" : r; });
   test::Wait(2000);
   EXPECT_EQ(m_requests.size(), heard) << Dump();
   EXPECT_EQ(reply, "FAILED");

@@ -14,7 +14,6 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
-#include "bridge/invoke/invoke_xml.h"
 #include "platform/flash/content_scheme.h"
 #include "platform/flash/engine_page.h"
 #include "platform/flash/engine_setup.h"
@@ -234,10 +233,8 @@ void RuffleFlashObject::startMovieIfReady() {
                         ")");
 }
 
-void RuffleFlashObject::callFunction(const QString& request, Completion done) {
-  std::optional<bridge::InvokeCall> call;
-  if (!m_destroyed && !m_failed) call = bridge::ParseInvoke(request);
-  if (!call) {
+void RuffleFlashObject::callFunction(const bridge::InvokeCall& call, Completion done) {
+  if (m_destroyed || m_failed) {
     QMetaObject::invokeMethod(
         this,
         [done = std::move(done)] {
@@ -249,7 +246,7 @@ void RuffleFlashObject::callFunction(const QString& request, Completion done) {
   const quint64 id = m_nextCallId++;
   m_pending.emplace(id, std::move(done));
   m_outbox.push_back(
-      QJsonDocument(QJsonArray{double(id), call->name, TaggedArguments(call->arguments)})
+      QJsonDocument(QJsonArray{double(id), call.name, TaggedArguments(call.arguments)})
           .toJson(QJsonDocument::Compact));
   // While the page waits in a prompt, new calls travel back as its answer and run before the
   // movie's call returns, unless earlier batches are still on their way: those come first.
@@ -297,9 +294,8 @@ void RuffleFlashObject::handleMovieCall(const QString& payload) {
   if (m_destroyed) return;
   const QJsonArray call = QJsonDocument::fromJson(payload.toUtf8()).array();
   if (call.size() != 2 || !call.at(0).isString()) return;
-  const QString request =
-      bridge::EncodeInvoke({call.at(0).toString(), ArgumentsFromTagged(call.at(1).toArray())});
-  if (m_flashCallHandler) m_flashCallHandler(request);
+  if (m_flashCallHandler)
+    m_flashCallHandler({call.at(0).toString(), ArgumentsFromTagged(call.at(1).toArray())});
 }
 
 void RuffleFlashObject::completeCalls(const QString& resultsJson) {
@@ -312,7 +308,7 @@ void RuffleFlashObject::completeCalls(const QString& resultsJson) {
     m_pending.erase(it);
     if (!done) continue;
     if (result.at(1).toBool())
-      done(bridge::EncodeValue(FromTagged(result.at(2))));
+      done(FromTagged(result.at(2)));
     else
       done(std::nullopt);
   }

@@ -21,6 +21,9 @@ class DispatchTest : public TfrmMainTest {
     Create();
     m_sentAtStart = m_flash.requests.size();
   }
+  // A request straight to the window, as text the bridge would hand it; for text its encoder
+  // never writes, which the dispatch must still bear.
+  void Hear(const QString& request) { m_form->ShockwaveFlashEx1().OnFlashCall(request); }
   std::vector<QString> SentSinceStart() const {
     return {m_flash.requests.begin() + m_sentAtStart, m_flash.requests.end()};
   }
@@ -51,7 +54,7 @@ TEST_F(DispatchTest, DataWritesTheEscapedArgumentAsItCame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request.toStdString());
-    m_flash.PushFlashCall(c.request);
+    Hear(c.request);
     EXPECT_EQ(ReadBytes(SaveFolder() + c.file), c.bytes);
   }
   EXPECT_TRUE(SentSinceStart().empty());
@@ -124,7 +127,7 @@ TEST_F(DispatchTest, WhatIsNotACommandOfTheHostDoesNothing) {
   };
   const QStringList before = SaveFiles();
   testing::internal::CaptureStderr();
-  for (const QString& request : requests) m_flash.PushFlashCall(request);
+  for (const QString& request : requests) Hear(request);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   m_clock.Advance(2000);
   EXPECT_TRUE(SentSinceStart().empty());

@@ -19,7 +19,10 @@
 namespace app {
 
 using test::ReadBytes;
-using test::Request;
+// The fake records the calls the Flash object receives; expectations name the host's requests.
+inline QString Request(const QString& name, const QString& argument) {
+  return test::ReceivedRequest(name, argument);
+}
 
 class FakeSpeech final : public media::Speech {
  public:
