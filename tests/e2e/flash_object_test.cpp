@@ -237,6 +237,26 @@ TEST_F(FlashObjectTest, NestedArraysAndObjectsRoundTrip) {
   EXPECT_EQ(RequestsNamed("hostNested"), QStringList{Invoke("hostNested", value + "<false/>")});
 }
 
+// A call of the movie beyond what the host takes is dropped whole, and the movie goes on. The
+// bound counts the page's JSON of the call: ["name",["text"]].
+TEST_F(FlashObjectTest, AMovieCallTooLargeToTakeIsDroppedAndTheMovieGoesOn) {
+  Start();
+  const auto callHost = [&](const QString& name, qsizetype textLength) {
+    CallAndWait(Invoke("probeCall", StringNode(name) + "<array><property id=\"0\">" +
+                                        StringNode(QString(textLength, u'z')) +
+                                        "</property></array>"));
+  };
+  constexpr qsizetype kBound = qsizetype{1} << 20;
+  const qsizetype wrapping = QString(R"(["hostFits",[""]])").size();
+  callHost("hostFits", kBound - wrapping);
+  callHost("hostOver", kBound - wrapping + 1);  // a name of the same length
+  callHost("hostAfter", 1);
+  ASSERT_EQ(RequestsNamed("hostFits").size(), 1) << "a call at the bound arrives";
+  EXPECT_EQ(RequestsNamed("hostFits").first().count(u'z'), kBound - wrapping);
+  EXPECT_EQ(RequestsNamed("hostOver").size(), 0);
+  EXPECT_EQ(RequestsNamed("hostAfter").size(), 1);
+}
+
 TEST_F(FlashObjectTest, CallsMadeBeforeTheMovieIsReadyArriveInOrder) {
   // Made at once, long before the engine page has even loaded.
   int completed = 0;

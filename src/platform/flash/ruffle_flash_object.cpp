@@ -14,6 +14,7 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "common/log.h"
 #include "platform/flash/content_scheme.h"
 #include "platform/flash/engine_page.h"
 #include "platform/flash/engine_setup.h"
@@ -22,9 +23,17 @@
 namespace flash {
 namespace {
 
+constexpr vorn::LogChannel kLog{"flash"};
+
 constexpr char kCallPrompt[] = "vorn:call";
 constexpr char kResultsPrompt[] = "vorn:results";
 constexpr char kFailedPrompt[] = "vorn:failed";
+
+// The most of one movie call the host takes, in characters of the page's JSON: the length the
+// dispatch allows a command request. Its values, and the invoke XML written of them, are made
+// whole before anyone reads them, and that XML can be twenty times the JSON (an array of small
+// numbers); no real call comes near this.
+constexpr qsizetype kMaxMovieCallChars = qsizetype{1} << 20;
 
 // The page reads our scheme and inline data only: no remote address, no file:// URL.
 class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
@@ -292,6 +301,12 @@ QString RuffleFlashObject::answerPrompt(const QString& kind, const QString& payl
 
 void RuffleFlashObject::handleMovieCall(const QString& payload) {
   if (m_destroyed) return;
+  if (payload.size() > kMaxMovieCallChars) {
+    kLog.Warning(QStringLiteral("dropped a call of the movie of %1 characters: longer than %2")
+                     .arg(payload.size())
+                     .arg(kMaxMovieCallChars));
+    return;
+  }
   const QJsonArray call = QJsonDocument::fromJson(payload.toUtf8()).array();
   if (call.size() != 2 || !call.at(0).isString()) return;
   if (m_flashCallHandler)
