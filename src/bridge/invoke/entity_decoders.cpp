@@ -169,7 +169,7 @@ QString DecodeEntitiesTolerantly(QStringView text) {
       if (ok) {
         const uint parsed = number.toUInt(&ok, hex ? 16 : 10);
         const bool valid =
-            ok && parsed != 0 && parsed <= 0x10FFFF && !(parsed >= 0xD800 && parsed <= 0xDFFF);
+            ok && parsed != 0 && parsed <= kMaxCodePoint && !(parsed >= 0xD800 && parsed <= 0xDFFF);
         if (valid) code = parsed;
       }
     }

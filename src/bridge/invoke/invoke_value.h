@@ -16,13 +16,13 @@ namespace bridge {
 class InvokeValue {
  public:
   enum class Type { Undefined, Null, Boolean, Number, String, Array, Object };
-  struct Null {};
   using Array = std::vector<InvokeValue>;
   /// Properties in document order; a key may repeat, as it may in the XML.
   using Object = std::vector<std::pair<QString, InvokeValue>>;
 
+  /// Undefined.
   InvokeValue() = default;
-  InvokeValue(Null) : m_value(Null{}) {}
+  /// Null.
   InvokeValue(std::nullptr_t) : m_value(Null{}) {}
   InvokeValue(bool value) : m_value(value) {}
   InvokeValue(double value) : m_value(value) {}
@@ -45,6 +45,7 @@ class InvokeValue {
 
  private:
   struct Undefined {};
+  struct Null {};
   // In the order of Type.
   std::variant<Undefined, Null, bool, double, QString, Array, Object> m_value;
 };

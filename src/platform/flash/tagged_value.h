@@ -9,9 +9,9 @@
 // because JSON alone cannot say undefined, NaN or Infinity, nor keep an object's key order:
 //   string, finite number, true, false, null  as themselves
 //   undefined                                  ["u"]
-//   NaN, Infinity, -Infinity                   ["n", "NaN"] / ["n", "Infinity"] / ["n",
-//   "-Infinity"] array                                      ["a", item0, item1, ...] object ["o",
-//   key0, value0, key1, value1, ...]
+//   NaN, Infinity, -Infinity                   ["n", "NaN"], ["n", "Infinity"], ["n", "-Infinity"]
+//   array                                      ["a", item0, item1, ...]
+//   object                                     ["o", key0, value0, key1, value1, ...]
 namespace flash {
 
 /// `value` in the tagged form.
