@@ -40,9 +40,9 @@
 #include <string>
 #include <vector>
 
+#include "bridge/invoke/invoke_xml.h"
 #include "bridge/movie_command.h"
 #include "headless_host.h"
-#include "platform/flash/invoke_xml.h"
 #include "storage/text_file.h"
 #include "write_floor.h"
 
@@ -245,7 +245,7 @@ void SizedRead(benchmark::State& state, const QString& request) {
 
 void SizedInvoke(benchmark::State& state, const QString& request) {
   for (auto _ : state) {
-    if (!flash::ParseInvoke(request)) {
+    if (!bridge::ParseInvoke(request)) {
       state.SkipWithError("the host call was not read");
       break;
     }

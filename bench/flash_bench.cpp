@@ -23,16 +23,18 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
+#include "bridge/tshockwaveflashex.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
 
 namespace {
 
-using flash::FlashObject;
+using bridge::TShockwaveFlashEx;
 using flash::RuffleFlashObject;
 
 constexpr int kCalls = 2000;
@@ -95,9 +97,10 @@ class FlashBench {
   FlashBench() {
     m_window.resize(1366, 768);
     m_flash = new RuffleFlashObject(&m_window, flash::EngineFolder());
-    m_flash->setFlashCallHandler([this](const QString& request) {
+    m_ex = std::make_unique<TShockwaveFlashEx>(*m_flash);
+    m_ex->OnFlashCall = [this](const QString& request) {
       if (request.startsWith("<invoke name=\"probeReady\"")) m_ready = true;
-    });
+    };
     m_page = qobject_cast<QWebEngineView*>(m_flash->view())->page();
   }
 
@@ -109,7 +112,7 @@ class FlashBench {
     m_window.show();
     if (!RunUntil([this] { return m_ready; }, kStartTimeoutMs)) return false;
     // From here on the host's handler does nothing, as figure 3 needs.
-    m_flash->setFlashCallHandler([](const QString&) {});
+    m_ex->OnFlashCall = nullptr;
     return true;
   }
 
@@ -129,7 +132,7 @@ class FlashBench {
     QElapsedTimer timer;
     std::function<void()> next = [&] {
       timer.start();
-      m_flash->callFunction(request, [&](const FlashObject::Reply& reply) {
+      m_ex->CallFunction(request, [&](const QString& reply) {
         micros.push_back(MicrosSince(timer));
         if (reply != expected) failed = true;
         if (!failed && int(micros.size()) < count) next();
@@ -151,7 +154,7 @@ class FlashBench {
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < count; ++i) {
-      m_flash->callFunction(request, [&](const FlashObject::Reply& reply) {
+      m_ex->CallFunction(request, [&](const QString& reply) {
         ++completed;
         if (reply != expected) failed = true;
       });
@@ -165,12 +168,11 @@ class FlashBench {
   std::optional<double> MovieCallMicros(int count) {
     const QString request = Invoke("probeBench", StringNode(kNoopFunction) + "<number>" +
                                                      QString::number(count) + "</number>");
-    std::optional<FlashObject::Reply> reply;
-    m_flash->callFunction(request, [&](const FlashObject::Reply& r) { reply = r; });
-    if (!RunUntil([&] { return reply.has_value(); }, kStepTimeoutMs) || !*reply)
-      return std::nullopt;
+    std::optional<QString> reply;
+    m_ex->CallFunction(request, [&](const QString& r) { reply = r; });
+    if (!RunUntil([&] { return reply.has_value(); }, kStepTimeoutMs)) return std::nullopt;
     static const QRegularExpression kNumber("^<number>([0-9.eE+-]+)</number>$");
-    const QRegularExpressionMatch match = kNumber.match(**reply);
+    const QRegularExpressionMatch match = kNumber.match(*reply);
     if (!match.hasMatch()) return std::nullopt;
     return match.captured(1).toDouble() * 1000.0 / count;
   }
@@ -223,7 +225,8 @@ class FlashBench {
 
  private:
   QWidget m_window;
-  RuffleFlashObject* m_flash = nullptr;  // owned by the window
+  RuffleFlashObject* m_flash = nullptr;     // owned by the window
+  std::unique_ptr<TShockwaveFlashEx> m_ex;  // the host's side of every call: reads and writes XML
   QWebEnginePage* m_page = nullptr;
   bool m_ready = false;
 };

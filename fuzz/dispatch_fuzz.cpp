@@ -1,8 +1,8 @@
-// The movie's calls into the host, fuzzed: arbitrary bytes become requests that the Flash object
-// of the headless host hands to the main window, which reads and carries them out against a
-// save folder in a sandbox of its own. libFuzzer and the sanitizers catch crashes, undefined
-// behaviour and hangs; after every input this target also checks what a request must never do to
-// the disk:
+// The movie's calls into the host, fuzzed: arbitrary bytes become requests that the main window
+// of the headless host gets the way the bridge hands it the movie's calls, as text, though here
+// any text at all. The window reads and carries them out against a save folder in a sandbox of
+// its own. libFuzzer and the sanitizers catch crashes, undefined behaviour and hangs; after
+// every input this target also checks what a request must never do to the disk:
 //   - nothing outside the save folder appears, disappears or changes (the sandbox around it is
 //     compared with how it looked before any input);
 //   - inside the save folder there are only folders and plain files: no link, and no temporary
@@ -175,7 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     for (qsizetype i = 0; i < requests.size() && i < kMaxRequests; ++i) {
       const int closeCalls = host.window.closeCalls;
-      host.flash.PushFlashCall(requests[i]);
+      host.form().ShockwaveFlashEx1().OnFlashCall(requests[i]);
       // What the real window does with a close request: ask, and close when allowed. After
       // that, or after an exit, the process is gone and the movie says nothing more.
       if (host.window.closeCalls > closeCalls && form.FormCloseQuery()) {

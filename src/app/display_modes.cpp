@@ -1,7 +1,7 @@
 #include "app/display_modes.h"
 
 #include "bridge/host_call_sender.h"
-#include "bridge/invoke_request.h"
+#include "bridge/invoke/invoke_request.h"
 #include "platform/display/display_surface.h"
 #include "platform/flash/flash_object.h"
 

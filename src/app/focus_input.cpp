@@ -6,7 +6,7 @@
 
 #include "app/display_modes.h"
 #include "bridge/host_call_sender.h"
-#include "bridge/invoke_request.h"
+#include "bridge/invoke/invoke_request.h"
 #include "platform/flash/input_message.h"
 
 namespace app {

@@ -6,7 +6,7 @@
 
 #include "app/save_store.h"
 #include "app/startup_values.h"
-#include "bridge/invoke_request.h"
+#include "bridge/invoke/invoke_request.h"
 #include "bridge/movie_command.h"
 #include "common/log.h"
 #include "media/speech.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "bridge/entity_decoder.h"
+#include "bridge/invoke/entity_decoders.h"
 #include "bridge/xml_reader.h"
 
 namespace bridge {

@@ -2,16 +2,19 @@
 
 #include <QtCore/qnamespace.h>
 
-#include <QtGlobal>
 #include <exception>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
+#include "bridge/invoke/invoke_xml.h"
 #include "bridge/protocol_trace.h"
+#include "common/log.h"
 
 namespace bridge {
 namespace {
+
+constexpr vorn::LogChannel kLog{"bridge"};
 
 using flash::InputMessage;
 using Type = InputMessage::Type;
@@ -44,7 +47,7 @@ bool IsMouse(Type type) {
 
 TShockwaveFlashEx::TShockwaveFlashEx(flash::FlashObject& flash, ProtocolTrace* trace)
     : m_flash(flash), m_trace(trace) {
-  m_flash.setFlashCallHandler([this](const QString& request) { HandleFlashCall(request); });
+  m_flash.setFlashCallHandler([this](const InvokeCall& call) { HandleFlashCall(call); });
   m_flash.setInputFilter([this](const InputMessage& m) { return FilterMessage(m); });
 }
 
@@ -67,25 +70,36 @@ void TShockwaveFlashEx::CallFunction(const QString& request,
     try {
       done(reply);
     } catch (const std::exception& e) {
-      qWarning("vorn: reply handler failed: %s", e.what());
+      kLog.Warning(QStringLiteral("reply handler failed: %1").arg(e.what()));
     } catch (...) {
-      qWarning("vorn: reply handler failed");
+      kLog.Warning(QStringLiteral("reply handler failed"));
     }
   };
+  // The XML is read here, once; the Flash object takes the call as values.
+  InvokeParseError error;
+  const std::optional<InvokeCall> call = ParseInvoke(request, &error);
+  if (!call) {
+    kLog.Info(QStringLiteral("dropped a call into the movie that does not read: %1 at position %2")
+                  .arg(error.description)
+                  .arg(error.offset));
+    deliver(QString());
+    return;
+  }
   try {
-    m_flash.callFunction(request, [deliver](const flash::FlashObject::Reply& reply) {
-      deliver(reply.value_or(QString()));
+    m_flash.callFunction(*call, [deliver](const flash::FlashObject::Reply& reply) {
+      deliver(reply ? EncodeValue(*reply) : QString());
     });
   } catch (const std::exception& e) {
-    qWarning("vorn: call into the movie failed: %s", e.what());
+    kLog.Warning(QStringLiteral("call into the movie failed: %1").arg(e.what()));
     deliver(QString());
   } catch (...) {
-    qWarning("vorn: call into the movie failed");
+    kLog.Warning(QStringLiteral("call into the movie failed"));
     deliver(QString());
   }
 }
 
-void TShockwaveFlashEx::HandleFlashCall(const QString& request) {
+void TShockwaveFlashEx::HandleFlashCall(const InvokeCall& call) {
+  const QString request = EncodeInvoke(call);
   if (m_trace) m_trace->FromMovie(request);
   Fire(OnFlashCall, request);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "bridge/invoke/invoke_value.h"
 #include "platform/flash/flash_object.h"
 #include "platform/flash/input_message.h"
 
@@ -12,8 +13,10 @@ namespace bridge {
 class ProtocolTrace;
 
 /// The host's wrapper of the Flash object: the call into the movie, the movie's calls out, and
-/// the mouse and key filter in front of the engine. Installs itself as the object's flash-call
-/// handler and input filter for its lifetime. GUI thread only.
+/// the mouse and key filter in front of the engine. The host speaks invoke XML and the object
+/// values: requests are read here with ParseInvoke, replies and the movie's calls written with
+/// EncodeValue and EncodeInvoke. Installs itself as the object's flash-call handler and input
+/// filter for its lifetime. GUI thread only.
 class TShockwaveFlashEx {
  public:
   /// The mouse button a notification is about.
@@ -30,15 +33,16 @@ class TShockwaveFlashEx {
   TShockwaveFlashEx(const TShockwaveFlashEx&) = delete;
   TShockwaveFlashEx& operator=(const TShockwaveFlashEx&) = delete;
 
-  /// Calls into the movie. An empty request does nothing at all (`done` is not called).
-  /// Otherwise `done` later receives the reply node, or an empty string if the call failed.
-  /// Never throws.
+  /// Calls into the movie with an invoke request, such as BuildInvokeRequest makes. An empty
+  /// request does nothing at all (`done` is not called). Otherwise `done` receives the reply
+  /// node later, or an empty string if the call failed: at once when the request does not
+  /// read or the object threw. Never throws.
   void CallFunction(const QString& request, std::function<void(const QString& reply)> done = {});
 
   /// Keeps a message from the engine when it returns true; fires the mouse notifications.
   bool FilterMessage(const flash::InputMessage& m);
 
-  /// Every request from the movie, after it was traced.
+  /// Every call of the movie, as the invoke XML the control reports it in, after it was traced.
   std::function<void(const QString& request)> OnFlashCall;
   /// Left button pressed.
   MouseButtonHandler OnMouseDown;
@@ -57,7 +61,7 @@ class TShockwaveFlashEx {
   bool LockMouseClick = false;
 
  private:
-  void HandleFlashCall(const QString& request);
+  void HandleFlashCall(const InvokeCall& call);
 
   flash::FlashObject& m_flash;
   ProtocolTrace* m_trace;

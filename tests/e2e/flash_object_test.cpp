@@ -1,4 +1,5 @@
-// The Flash object with the real engine and the probe movie, in a real window.
+// The Flash object with the real engine and the probe movie, in a real window, driven through
+// the host's wrapper, which reads and writes the invoke XML of every call.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -152,12 +153,13 @@ class FlashObjectTest : public ::testing::Test {
     return out;
   }
 
-  // Calls into the movie and waits for the reply; "FAILED" when the call failed.
+  // Calls into the movie through the host's wrapper and waits for the reply; "FAILED" when the
+  // call failed.
   QString CallAndWait(const QString& request, int timeoutMs = 20000) {
     bool done = false;
     QString reply;
-    m_flash->callFunction(request, [&](const flash::FlashObject::Reply& r) {
-      reply = r.value_or("FAILED");
+    m_ex->CallFunction(request, [&](const QString& r) {
+      reply = r.isEmpty() ? "FAILED" : r;
       done = true;
     });
     if (!test::WaitUntil([&] { return done; }, timeoutMs)) return "TIMEOUT";
@@ -236,12 +238,32 @@ TEST_F(FlashObjectTest, NestedArraysAndObjectsRoundTrip) {
   EXPECT_EQ(RequestsNamed("hostNested"), QStringList{Invoke("hostNested", value + "<false/>")});
 }
 
+// A call of the movie beyond what the host takes is dropped whole, and the movie goes on. The
+// bound counts the page's JSON of the call: ["name",["text"]].
+TEST_F(FlashObjectTest, AMovieCallTooLargeToTakeIsDroppedAndTheMovieGoesOn) {
+  Start();
+  const auto callHost = [&](const QString& name, qsizetype textLength) {
+    CallAndWait(Invoke("probeCall", StringNode(name) + "<array><property id=\"0\">" +
+                                        StringNode(QString(textLength, u'z')) +
+                                        "</property></array>"));
+  };
+  constexpr qsizetype kBound = qsizetype{1} << 20;
+  const qsizetype wrapping = QString(R"(["hostFits",[""]])").size();
+  callHost("hostFits", kBound - wrapping);
+  callHost("hostOver", kBound - wrapping + 1);  // a name of the same length
+  callHost("hostAfter", 1);
+  ASSERT_EQ(RequestsNamed("hostFits").size(), 1) << "a call at the bound arrives";
+  EXPECT_EQ(RequestsNamed("hostFits").first().count(u'z'), kBound - wrapping);
+  EXPECT_EQ(RequestsNamed("hostOver").size(), 0);
+  EXPECT_EQ(RequestsNamed("hostAfter").size(), 1);
+}
+
 TEST_F(FlashObjectTest, CallsMadeBeforeTheMovieIsReadyArriveInOrder) {
   // Made at once, long before the engine page has even loaded.
   int completed = 0;
   for (const QString& name : QStringList{"setAppPath", "useCheats", "setOptions"}) {
-    m_flash->callFunction(Invoke(name, StringNode(name + "-arg")),
-                          [&](const flash::FlashObject::Reply& r) { completed += r ? 1 : 100; });
+    m_ex->CallFunction(Invoke(name, StringNode(name + "-arg")),
+                       [&](const QString& r) { completed += r.isEmpty() ? 100 : 1; });
   }
   Start();
   ASSERT_TRUE(test::WaitUntil([&] { return completed >= 3; }, 20000)) << Dump();
@@ -296,9 +318,8 @@ TEST_F(FlashObjectTest, CallMadeInsideTheHandlerRunsBeforeTheMoviesCallReturns) 
   QString nestedReply;
   m_onFlashCall = [&](const QString& request) {
     if (!request.startsWith("<invoke name=\"askHost\"")) return;
-    m_flash->callFunction(
-        Invoke("checkFullScreen", StringNode("true")),
-        [&](const flash::FlashObject::Reply& r) { nestedReply = r.value_or("FAILED"); });
+    m_ex->CallFunction(Invoke("checkFullScreen", StringNode("true")),
+                       [&](const QString& r) { nestedReply = r.isEmpty() ? "FAILED" : r; });
   };
   Start();
   ASSERT_TRUE(WaitForRequest("afterAsk")) << Dump();
@@ -408,8 +429,8 @@ TEST_F(FlashObjectTest, NothingHappensAfterDestroy) {
   m_flash->destroy();
   const int heard = m_requests.size();
   QString reply;
-  m_flash->callFunction(Invoke("probeReturn", StringNode("x")),
-                        [&](const flash::FlashObject::Reply& r) { reply = r.value_or("FAILED"); });
+  m_ex->CallFunction(Invoke("probeReturn", StringNode("x")),
+                     [&](const QString& r) { reply = r.isEmpty() ? "FAILED" : r; });
   test::Wait(2000);
   EXPECT_EQ(m_requests.size(), heard) << Dump();
   EXPECT_EQ(reply, "FAILED");

@@ -5,23 +5,25 @@
 #include <functional>
 #include <optional>
 
+#include "bridge/invoke/invoke_value.h"
 #include "platform/flash/input_message.h"
 
 namespace flash {
 
-/// The Flash object: plays one movie and carries invoke requests both ways.
+/// The Flash object: plays one movie and carries calls both ways, as names and values; the
+/// invoke XML of those calls is the bridge's business.
 ///
 /// Contract the host relies on:
 /// - Every ExternalInterface.call of the movie, whatever its function name, reaches the
-///   flash-call handler exactly once and in order, as invoke XML
-///   (`<invoke name="..." returntype="xml"><arguments>...</arguments></invoke>`). The movie
-///   waits until the handler has returned.
+///   flash-call handler exactly once and in order, with its arguments. The movie waits until
+///   the handler has returned. A call too large to take (over 1 Mi characters in the page's
+///   JSON) is dropped with a log line.
 /// - callFunction() calls a function the movie registered with addCallback. Calls keep their
 ///   order. A call made while the handler runs is delivered at the latest right after the
 ///   movie's call returns. A call made before the movie registered that function is held
 ///   until it has, within a bounded wait; then it fails.
-/// - The completion runs later on the GUI thread, never inside callFunction(), with the reply
-///   encoded as a value node (`<string>..</string>`, `<null/>`, ...) or std::nullopt on failure.
+/// - The completion runs later on the GUI thread, never inside callFunction(), with the value
+///   the movie's function returned, or std::nullopt on failure.
 /// - After destroy() the movie stops at once: no sound, no flash call, every call fails.
 /// - When the movie cannot be loaded, or the engine stops while it plays (its process died),
 ///   the failure handler hears so once, later on the GUI thread. From then on every call fails
@@ -30,9 +32,9 @@ namespace flash {
 /// All members are called on the GUI thread.
 class FlashObject {
  public:
-  using Reply = std::optional<QString>;
+  using Reply = std::optional<bridge::InvokeValue>;
   using Completion = std::function<void(const Reply& reply)>;
-  using FlashCallHandler = std::function<void(const QString& request)>;
+  using FlashCallHandler = std::function<void(const bridge::InvokeCall& call)>;
   /// Returns true to keep the input from the engine.
   using InputFilter = std::function<bool(const InputMessage& message)>;
   enum class Failure {
@@ -58,7 +60,7 @@ class FlashObject {
   /// lie there: no link leads out of it.
   virtual void allowFolder(const QString& folder) = 0;
 
-  virtual void callFunction(const QString& request, Completion done) = 0;
+  virtual void callFunction(const bridge::InvokeCall& call, Completion done) = 0;
   virtual void setFlashCallHandler(FlashCallHandler handler) = 0;
   virtual void setInputFilter(InputFilter filter) = 0;
   virtual void setFailureHandler(FailureHandler handler) = 0;

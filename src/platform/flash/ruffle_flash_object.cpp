@@ -14,17 +14,26 @@
 #include <QWebEngineView>
 #include <QWheelEvent>
 
+#include "common/log.h"
 #include "platform/flash/content_scheme.h"
 #include "platform/flash/engine_page.h"
 #include "platform/flash/engine_setup.h"
-#include "platform/flash/invoke_xml.h"
+#include "platform/flash/tagged_value.h"
 
 namespace flash {
 namespace {
 
+constexpr vorn::LogChannel kLog{"flash"};
+
 constexpr char kCallPrompt[] = "vorn:call";
 constexpr char kResultsPrompt[] = "vorn:results";
 constexpr char kFailedPrompt[] = "vorn:failed";
+
+// The most of one movie call the host takes, in characters of the page's JSON: the length the
+// dispatch allows a command request. Its values, and the invoke XML written of them, are made
+// whole before anyone reads them, and that XML can be twenty times the JSON (an array of small
+// numbers); no real call comes near this.
+constexpr qsizetype kMaxMovieCallChars = qsizetype{1} << 20;
 
 // The page reads our scheme and inline data only: no remote address, no file:// URL.
 class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
@@ -233,10 +242,8 @@ void RuffleFlashObject::startMovieIfReady() {
                         ")");
 }
 
-void RuffleFlashObject::callFunction(const QString& request, Completion done) {
-  std::optional<InvokeCall> call;
-  if (!m_destroyed && !m_failed) call = ParseInvoke(request);
-  if (!call) {
+void RuffleFlashObject::callFunction(const bridge::InvokeCall& call, Completion done) {
+  if (m_destroyed || m_failed) {
     QMetaObject::invokeMethod(
         this,
         [done = std::move(done)] {
@@ -247,8 +254,9 @@ void RuffleFlashObject::callFunction(const QString& request, Completion done) {
   }
   const quint64 id = m_nextCallId++;
   m_pending.emplace(id, std::move(done));
-  m_outbox.push_back(QJsonDocument(QJsonArray{double(id), call->name, call->arguments})
-                         .toJson(QJsonDocument::Compact));
+  m_outbox.push_back(
+      QJsonDocument(QJsonArray{double(id), call.name, TaggedArguments(call.arguments)})
+          .toJson(QJsonDocument::Compact));
   // While the page waits in a prompt, new calls travel back as its answer and run before the
   // movie's call returns, unless earlier batches are still on their way: those come first.
   if (m_promptDepth > 0 && m_unackedDeliveries == 0) return;
@@ -293,10 +301,16 @@ QString RuffleFlashObject::answerPrompt(const QString& kind, const QString& payl
 
 void RuffleFlashObject::handleMovieCall(const QString& payload) {
   if (m_destroyed) return;
+  if (payload.size() > kMaxMovieCallChars) {
+    kLog.Warning(QStringLiteral("dropped a call of the movie of %1 characters: longer than %2")
+                     .arg(payload.size())
+                     .arg(kMaxMovieCallChars));
+    return;
+  }
   const QJsonArray call = QJsonDocument::fromJson(payload.toUtf8()).array();
   if (call.size() != 2 || !call.at(0).isString()) return;
-  const QString request = EncodeInvoke(call.at(0).toString(), call.at(1).toArray());
-  if (m_flashCallHandler) m_flashCallHandler(request);
+  if (m_flashCallHandler)
+    m_flashCallHandler({call.at(0).toString(), ArgumentsFromTagged(call.at(1).toArray())});
 }
 
 void RuffleFlashObject::completeCalls(const QString& resultsJson) {
@@ -309,7 +323,7 @@ void RuffleFlashObject::completeCalls(const QString& resultsJson) {
     m_pending.erase(it);
     if (!done) continue;
     if (result.at(1).toBool())
-      done(EncodeValue(result.at(2)));
+      done(FromTagged(result.at(2)));
     else
       done(std::nullopt);
   }

@@ -30,7 +30,7 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   void setGeometry(const QRect& rect) override;
   void pressLeftButtonAt(const QPoint& point) override;
   void allowFolder(const QString& folder) override;
-  void callFunction(const QString& request, Completion done) override;
+  void callFunction(const bridge::InvokeCall& call, Completion done) override;
   void setFlashCallHandler(FlashCallHandler handler) override;
   void setInputFilter(InputFilter filter) override;
   void setFailureHandler(FailureHandler handler) override;

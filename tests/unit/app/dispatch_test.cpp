@@ -20,6 +20,9 @@ class DispatchTest : public TfrmMainTest {
     Create();
     m_sentAtStart = m_flash.requests.size();
   }
+  // A request straight to the window, as text the bridge would hand it; for text its encoder
+  // never writes, which the dispatch must still bear.
+  void Hear(const QString& request) { m_form->ShockwaveFlashEx1().OnFlashCall(request); }
   std::vector<QString> SentSinceStart() const {
     return {m_flash.requests.begin() + m_sentAtStart, m_flash.requests.end()};
   }
@@ -50,7 +53,7 @@ TEST_F(DispatchTest, DataWritesTheEscapedArgumentAsItCame) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.request.toStdString());
-    m_flash.PushFlashCall(c.request);
+    Hear(c.request);
     EXPECT_EQ(ReadBytes(SaveFolder() + c.file), c.bytes);
   }
   EXPECT_TRUE(SentSinceStart().empty());
@@ -137,7 +140,7 @@ TEST_F(DispatchTest, WhatIsNotACommandOfTheHostDoesNothing) {
   };
   const QStringList before = SaveFiles();
   const test::LogRecorder log;
-  for (const QString& request : requests) m_flash.PushFlashCall(request);
+  for (const QString& request : requests) Hear(request);
   // Those that are no command at all are dropped with a line that shows only when asked for.
   EXPECT_TRUE(log.Messages(vorn::LogLevel::Warning).isEmpty());
   EXPECT_EQ(log.Messages(vorn::LogLevel::Info).size(), 5);

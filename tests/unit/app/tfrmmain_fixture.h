@@ -14,7 +14,10 @@
 namespace app {
 
 using test::ReadBytes;
-using test::Request;
+// The fake records the calls the Flash object receives; expectations name the host's requests.
+inline QString Request(const QString& name, const QString& argument) {
+  return test::ReceivedRequest(name, argument);
+}
 
 // A movie command the way the control reports the movie's call.
 inline QString Command(const QString& escapedDocument) {

@@ -18,12 +18,13 @@ TEST_F(TfrmMainTest, FirstStartCreatesTheSaveFolderAndSendsTheStartCallsInOrder)
 }
 
 TEST_F(TfrmMainTest, TheSaveFolderAddressHoldsAnyPathAsAnEscapedFileUrl) {
-  m_startup.config.saveDir = "A&B <C> #D %E F";
+  // "&amp;" in the name reaches the movie as it is only if the host escaped it.
+  m_startup.config.saveDir = "A&amp;B <C> #D %E F";
   Create();
   ASSERT_FALSE(m_flash.requests.empty());
   EXPECT_EQ(m_flash.requests[0],
             Request("setAppPath", "file://" + m_data.path() +
-                                      "/Oxtander/A&amp;B%20%3CC%3E%20%23D%20%25E%20F/SAVE/"));
+                                      "/Oxtander/A&amp;amp;B%20%3CC%3E%20%23D%20%25E%20F/SAVE/"));
 }
 
 TEST_F(TfrmMainTest, LaterStartsSendTheCurrentOptionsAndTheCheatsFlag) {

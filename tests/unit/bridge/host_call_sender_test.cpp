@@ -21,24 +21,24 @@ TEST(HostCallSender, SendsUntilClosingThenDropsEverything) {
   bool closing = false;
   HostCallSender sender(flash, &closing);
 
-  sender.Send("<invoke name=\"a\"/>");
+  sender.Send(test::Request("a", "1"));
   object.Complete(std::nullopt);  // a failure is swallowed
-  sender.Send("<invoke name=\"b\"/>");
-  object.Complete(QString("<true/>"));
+  sender.Send(test::Request("b", "2"));
+  object.Complete(InvokeValue(true));
   closing = true;
-  sender.Send("<invoke name=\"c\"/>");
-  sender.Send("<invoke name=\"d\"/>");
+  sender.Send(test::Request("c", "3"));
+  sender.Send(test::Request("d", "4"));
 
-  EXPECT_EQ(object.requests,
-            (std::vector<QString>{"<invoke name=\"a\"/>", "<invoke name=\"b\"/>"}));
+  EXPECT_EQ(object.requests, (std::vector<QString>{test::ReceivedRequest("a", "1"),
+                                                   test::ReceivedRequest("b", "2")}));
 }
 
 TEST(HostCallSender, WithoutFlagNeverCloses) {
   FakeFlashObject object;
   TShockwaveFlashEx flash(object);
   HostCallSender sender(flash, nullptr);
-  sender.Send("<invoke/>");
-  EXPECT_EQ(object.requests, std::vector<QString>{"<invoke/>"});
+  sender.Send(test::Request("a", "1"));
+  EXPECT_EQ(object.requests, std::vector<QString>{test::ReceivedRequest("a", "1")});
 }
 
 }  // namespace

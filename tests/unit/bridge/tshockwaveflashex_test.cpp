@@ -4,11 +4,14 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "bridge/invoke/invoke_request.h"
 #include "bridge/protocol_trace.h"
+#include "common/log.h"
 #include "fake_flash_object.h"
 #include "qstring_printer.h"
 
@@ -118,7 +121,7 @@ TEST(TShockwaveFlashExFilter, UnsetHandlersAreSkipped) {
   EXPECT_FALSE(object.PushInput(Mouse(Type::ButtonDown, Button::Left)));
   EXPECT_FALSE(object.PushInput(Mouse(Type::ButtonUp, Button::Left)));
   EXPECT_FALSE(object.PushInput(Mouse(Type::MouseMove, Button::None)));
-  object.PushFlashCall("<invoke/>");
+  object.PushFlashCall(InvokeCall{"a", {}});
 }
 
 TEST(TShockwaveFlashEx, UninstallsItselfWhenDestroyed) {
@@ -137,23 +140,49 @@ TEST(TShockwaveFlashExCall, EmptyRequestNeverReachesTheObject) {
   EXPECT_FALSE(answered);
 }
 
-TEST(TShockwaveFlashExCall, FailedCallGivesEmptyReplyAndTheNextCallWorks) {
+// The host's requests are read here, once; the object gets the values and answers with one.
+TEST(TShockwaveFlashExCall, RequestsReachTheObjectAsValuesAndRepliesComeBackAsNodes) {
   FakeFlashObject object;
   TShockwaveFlashEx flash(object);
   std::vector<QString> replies;
   auto record = [&](const QString& reply) { replies.push_back(reply); };
 
-  flash.CallFunction("<invoke name=\"a\"/>", record);
-  flash.CallFunction("<invoke name=\"b\"/>", record);
+  flash.CallFunction(BuildInvokeRequest("setOptions", "<data a=\"1\">R&D &amp;</data>\r\n"),
+                     record);
+  flash.CallFunction(
+      "<invoke name=\"b\"><arguments><number>1.5</number><null/></arguments></invoke>", record);
   flash.CallFunction("<invoke name=\"c\"/>", record);
-  EXPECT_EQ(object.requests, (std::vector<QString>{"<invoke name=\"a\"/>", "<invoke name=\"b\"/>",
-                                                   "<invoke name=\"c\"/>"}));
+  const std::vector<InvokeCall> received = {
+      {"setOptions", {"<data a=\"1\">R&D &</data>\r\n"}}, {"b", {1.5, nullptr}}, {"c", {}}};
+  ASSERT_EQ(object.requests.size(), received.size());
+  for (size_t i = 0; i < received.size(); ++i)
+    EXPECT_EQ(object.requests[i], EncodeInvoke(received[i]));
   EXPECT_TRUE(replies.empty()) << "replies arrive only when the object completes";
 
-  object.Complete(QString("<string>x</string>"));
+  object.Complete(InvokeValue(InvokeValue::Array{"x", InvokeValue()}));
   object.Complete(std::nullopt);
-  object.Complete(QString("<true/>"));
-  EXPECT_EQ(replies, (std::vector<QString>{"<string>x</string>", "", "<true/>"}));
+  object.Complete(InvokeValue(true));
+  EXPECT_EQ(replies, (std::vector<QString>{"<array><property id=\"0\"><string>x</string></property>"
+                                           "<property id=\"1\"><undefined/></property></array>",
+                                           "", "<true/>"}));
+}
+
+std::vector<QString> g_logged;
+
+TEST(TShockwaveFlashExCall, ARequestThatDoesNotReadFailsAtOnceWithALogLine) {
+  FakeFlashObject object;
+  TShockwaveFlashEx flash(object);
+  std::vector<QString> replies;
+  vorn::SetLogSink([](vorn::LogLevel, const char* channel, const QString& message) {
+    g_logged.push_back(QString::fromLatin1(channel) + ": " + message);
+  });
+  flash.CallFunction("<invoke name=\"a\"><arguments><string>x</arguments></invoke>",
+                     [&](const QString& r) { replies.push_back(r); });
+  vorn::SetLogSink(nullptr);
+  EXPECT_TRUE(object.requests.empty());
+  EXPECT_EQ(replies, std::vector<QString>{""});
+  EXPECT_EQ(g_logged, std::vector<QString>{"bridge: dropped a call into the movie that does not "
+                                           "read: unterminated <string> at position 28"});
 }
 
 TEST(TShockwaveFlashExCall, ThrowingObjectGivesEmptyReplyWithoutThrowing) {
@@ -161,7 +190,8 @@ TEST(TShockwaveFlashExCall, ThrowingObjectGivesEmptyReplyWithoutThrowing) {
   TShockwaveFlashEx flash(object);
   object.throw_on_call = true;
   std::vector<QString> replies;
-  EXPECT_NO_THROW(flash.CallFunction("<invoke/>", [&](const QString& r) { replies.push_back(r); }));
+  EXPECT_NO_THROW(
+      flash.CallFunction("<invoke name=\"a\"/>", [&](const QString& r) { replies.push_back(r); }));
   EXPECT_EQ(replies, std::vector<QString>{""});
 }
 
@@ -170,12 +200,13 @@ TEST(TShockwaveFlashExCall, ReplyArrivingAfterTheWrapperIsGoneStillReachesDone) 
   QString reply;
   {
     TShockwaveFlashEx flash(object);
-    flash.CallFunction("<invoke/>", [&](const QString& r) { reply = r; });
+    flash.CallFunction("<invoke name=\"a\"/>", [&](const QString& r) { reply = r; });
   }
-  object.Complete(QString("<null/>"));
+  object.Complete(InvokeValue(nullptr));
   EXPECT_EQ(reply, "<null/>");
 }
 
+// The host hears the movie's calls as the control reported them: invoke XML, values escaped.
 TEST(TShockwaveFlashExTrace, TracesBothDirectionsBeforeHandling) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
@@ -188,16 +219,19 @@ TEST(TShockwaveFlashExTrace, TracesBothDirectionsBeforeHandling) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   };
 
+  const QString up =
+      "<invoke name=\"up\" returntype=\"xml\"><arguments><string>a&lt;b&amp;c</string>"
+      "<number>NaN</number></arguments></invoke>";
   QString seen_by_handler;
   flash.OnFlashCall = [&](const QString& request) {
-    EXPECT_EQ(request, "<invoke name=\"up\"/>");
+    EXPECT_EQ(request, up);
     seen_by_handler = read();
   };
   flash.CallFunction("<invoke name=\"down\"/>");
   flash.CallFunction("");
-  object.PushFlashCall("<invoke name=\"up\"/>");
+  object.PushFlashCall(InvokeCall{"up", {"a<b&c", std::numeric_limits<double>::quiet_NaN()}});
 
-  EXPECT_EQ(seen_by_handler, "> <invoke name=\"down\"/>\n< <invoke name=\"up\"/>\n");
+  EXPECT_EQ(seen_by_handler, "> <invoke name=\"down\"/>\n< " + up + "\n");
   EXPECT_EQ(read(), seen_by_handler);
 }
 

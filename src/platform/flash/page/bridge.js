@@ -7,7 +7,7 @@
 // queue until the movie has registered their callback, and run in order. Their results go
 // back as the value of deliver or through a "results" prompt.
 //
-// Values cross as JSON in a tagged form (see invoke_xml.h): undefined, NaN, Infinity and the
+// Values cross as JSON in a tagged form (see tagged_value.h): undefined, NaN, Infinity and the
 // key order of objects survive it.
 "use strict";
 

@@ -1,14 +1,17 @@
-#include "platform/flash/invoke_xml.h"
+#include "bridge/invoke/invoke_xml.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <system_error>
 
-namespace flash {
+#include "bridge/invoke/entity_decoders.h"
+
+namespace bridge {
 namespace {
 
 // Deep enough for any real game data, shallow enough that the recursive walk cannot exhaust the
@@ -89,81 +92,57 @@ QString FormatNumber(double value) {
   return QString::fromLatin1(out);
 }
 
-void AppendValue(QString& out, const QJsonValue& tagged, int depth);
-
-void AppendTagged(QString& out, const QJsonArray& tagged, int depth) {
-  static const QString kNull = QStringLiteral("<null/>");
-  if (tagged.isEmpty() || !tagged.at(0).isString() || depth >= kMaxDepth) {
-    out += kNull;
+void AppendValue(QString& out, const InvokeValue& value, int depth) {
+  switch (value.type()) {
+    case InvokeValue::Type::Undefined:
+      out += u"<undefined/>";
+      return;
+    case InvokeValue::Type::Null:
+      out += u"<null/>";
+      return;
+    case InvokeValue::Type::Boolean:
+      out += value.toBool() ? u"<true/>" : u"<false/>";
+      return;
+    case InvokeValue::Type::Number:
+      out += u"<number>";
+      out += FormatNumber(value.toNumber());
+      out += u"</number>";
+      return;
+    case InvokeValue::Type::String:
+      out += u"<string>";
+      AppendEscaped(out, value.toString());
+      out += u"</string>";
+      return;
+    case InvokeValue::Type::Array:
+    case InvokeValue::Type::Object:
+      break;
+  }
+  if (depth >= kMaxDepth) {
+    out += u"<null/>";
     return;
   }
-  const QString tag = tagged.at(0).toString();
-  const qsizetype size = tagged.size();
-  if (tag == u"u" && size == 1) {
-    out += u"<undefined/>";
-  } else if (tag == u"n" && size == 2) {
-    const QString text = tagged.at(1).toString();
-    if (text == u"NaN" || text == u"Infinity" || text == u"-Infinity") {
-      out += QStringLiteral("<number>") + text + QStringLiteral("</number>");
-    } else {
-      out += kNull;
-    }
-  } else if (tag == u"a") {
+  if (value.type() == InvokeValue::Type::Array) {
     out += u"<array>";
-    for (qsizetype i = 1; i < size; ++i) {
-      out += QStringLiteral("<property id=\"") + QString::number(i - 1) + QStringLiteral("\">");
-      AppendValue(out, tagged.at(i), depth + 1);
+    const InvokeValue::Array& items = value.toArray();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      out += u"<property id=\"";
+      out += QString::number(i);
+      out += u"\">";
+      AppendValue(out, items[i], depth + 1);
       out += u"</property>";
     }
     out += u"</array>";
-  } else if (tag == u"o" && size % 2 == 1) {
-    for (qsizetype i = 1; i < size; i += 2) {
-      if (!tagged.at(i).isString()) {
-        out += kNull;
-        return;
-      }
-    }
-    out += u"<object>";
-    for (qsizetype i = 1; i < size; i += 2) {
-      out += u"<property id=\"";
-      AppendEscaped(out, tagged.at(i).toString());
-      out += u"\">";
-      AppendValue(out, tagged.at(i + 1), depth + 1);
-      out += u"</property>";
-    }
-    out += u"</object>";
-  } else {
-    out += kNull;
+    return;
   }
-}
-
-void AppendValue(QString& out, const QJsonValue& tagged, int depth) {
-  switch (tagged.type()) {
-    case QJsonValue::Null:
-      out += u"<null/>";
-      break;
-    case QJsonValue::Bool:
-      out += tagged.toBool() ? u"<true/>" : u"<false/>";
-      break;
-    case QJsonValue::Double:
-      out += QStringLiteral("<number>") + FormatNumber(tagged.toDouble()) +
-             QStringLiteral("</number>");
-      break;
-    case QJsonValue::String:
-      out += u"<string>";
-      AppendEscaped(out, tagged.toString());
-      out += u"</string>";
-      break;
-    case QJsonValue::Array:
-      AppendTagged(out, tagged.toArray(), depth);
-      break;
-    case QJsonValue::Undefined:
-      out += u"<undefined/>";
-      break;
-    case QJsonValue::Object:  // not part of the tagged form
-      out += u"<null/>";
-      break;
+  out += u"<object>";
+  for (const auto& [key, item] : value.toObject()) {
+    out += u"<property id=\"";
+    AppendEscaped(out, key);
+    out += u"\">";
+    AppendValue(out, item, depth + 1);
+    out += u"</property>";
   }
+  out += u"</object>";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,75 +152,13 @@ bool IsSpace(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\
 
 bool EndsName(QChar c) { return IsSpace(c) || c == u'>' || c == u'/' || c == u'<' || c == u'='; }
 
-// Decodes the five named entities and numeric character references; anything else, such as a
-// lone "&" the host left unescaped, stays as it is.
-QString DecodeReferences(QStringView text) {
-  if (!text.contains(u'&')) return text.toString();
-  QString out;
-  out.reserve(text.size());
-  qsizetype i = 0;
-  while (i < text.size()) {
-    const QChar c = text[i];
-    if (c != u'&') {
-      out += c;
-      ++i;
-      continue;
-    }
-    // The look-ahead is bounded, so that text full of "&" is read in linear time; real
-    // references ("&#x10FFFF;") are far shorter.
-    const QStringView ahead = text.sliced(i + 1, std::min<qsizetype>(16, text.size() - i - 1));
-    const qsizetype length = ahead.indexOf(u';');
-    if (length < 0) {
-      out += c;
-      ++i;
-      continue;
-    }
-    const QStringView body = ahead.first(length);
-    char32_t code = 0;
-    if (body == u"amp") {
-      code = u'&';
-    } else if (body == u"lt") {
-      code = u'<';
-    } else if (body == u"gt") {
-      code = u'>';
-    } else if (body == u"quot") {
-      code = u'"';
-    } else if (body == u"apos") {
-      code = u'\'';
-    } else if (body.size() > 1 && body[0] == u'#') {
-      const bool hex = body[1] == u'x' || body[1] == u'X';
-      const QStringView number = body.sliced(hex ? 2 : 1);
-      bool ok = !number.isEmpty();
-      for (const QChar d : number) {
-        const char16_t u = d.unicode();
-        ok = ok && u < 128 && (hex ? std::isxdigit(u) : std::isdigit(u));
-      }
-      if (ok) {
-        const uint parsed = number.toUInt(&ok, hex ? 16 : 10);
-        const bool valid =
-            ok && parsed != 0 && parsed <= 0x10FFFF && !(parsed >= 0xD800 && parsed <= 0xDFFF);
-        if (valid) code = parsed;
-      }
-    }
-    if (code == 0) {
-      out += c;
-      ++i;
-      continue;
-    }
-    out += QString::fromUcs4(&code, 1);
-    i += length + 2;
-  }
-  return out;
-}
-
-QJsonValue NumberFromText(QStringView raw) {
+double NumberFromText(QStringView raw) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double infinity = std::numeric_limits<double>::infinity();
   const QString text = raw.trimmed().toString();
-  const QJsonArray nan{QStringLiteral("n"), QStringLiteral("NaN")};
   if (text == u"NaN") return nan;
-  if (text == u"Infinity" || text == u"+Infinity") {
-    return QJsonArray{QStringLiteral("n"), QStringLiteral("Infinity")};
-  }
-  if (text == u"-Infinity") return QJsonArray{QStringLiteral("n"), QStringLiteral("-Infinity")};
+  if (text == u"Infinity" || text == u"+Infinity") return infinity;
+  if (text == u"-Infinity") return -infinity;
 
   const std::string ascii = text.toStdString();
   // from_chars takes "inf" and "nan" spellings and no "+", neither of which String(number)
@@ -262,11 +179,9 @@ QJsonValue NumberFromText(QStringView raw) {
     const bool tiny =
         ePos != std::string::npos && ePos + 1 < ascii.size() && ascii[ePos + 1] == '-';
     if (tiny) return negative ? -0.0 : 0.0;
-    return QJsonArray{QStringLiteral("n"),
-                      negative ? QStringLiteral("-Infinity") : QStringLiteral("Infinity")};
+    return negative ? -infinity : infinity;
   }
   if (result.ec != std::errc()) return nan;
-  // QJsonValue keeps integral doubles as integers itself (and folds -0 into 0, as String does).
   return negative ? -value : value;
 }
 
@@ -296,9 +211,9 @@ class Reader {
           while (true) {
             SkipSpace();
             if (LookingAt(u"</")) break;
-            std::optional<QJsonValue> value = ReadValue(0);
+            std::optional<InvokeValue> value = ReadValue(0);
             if (!value) return std::nullopt;
-            call.arguments.append(*value);
+            call.arguments.push_back(std::move(*value));
           }
           if (!ReadEndTag(u"arguments")) return std::nullopt;
         }
@@ -310,9 +225,9 @@ class Reader {
     return call;
   }
 
-  std::optional<QJsonValue> ReadNode() {
+  std::optional<InvokeValue> ReadNode() {
     SkipSpace();
-    std::optional<QJsonValue> value = ReadValue(0);
+    std::optional<InvokeValue> value = ReadValue(0);
     if (!value || !ExpectEnd()) return std::nullopt;
     return value;
   }
@@ -411,7 +326,7 @@ class Reader {
       }
       m_pos = valueEnd + 1;
       const QString value =
-          DecodeReferences(QStringView(m_text).sliced(valueStart, valueEnd - valueStart));
+          DecodeEntitiesTolerantly(QStringView(m_text).sliced(valueStart, valueEnd - valueStart));
       if (attr == u"name" && !tag.hasName) {
         tag.name = value;
         tag.hasName = true;
@@ -474,7 +389,7 @@ class Reader {
     }
   }
 
-  std::optional<QJsonValue> ReadValue(int depth) {
+  std::optional<InvokeValue> ReadValue(int depth) {
     const qsizetype start = m_pos;
     if (AtEnd(m_pos)) return Fail(u"expected a value, input ends", m_pos);
     if (m_text[m_pos] != u'<') return Fail(u"expected a value element", m_pos);
@@ -489,37 +404,38 @@ class Reader {
         SkipSpace();
         if (!ReadEndTag(element)) return std::nullopt;
       }
-      if (element == u"null") return QJsonValue(QJsonValue::Null);
-      if (element == u"true") return QJsonValue(true);
-      if (element == u"false") return QJsonValue(false);
-      return QJsonArray{QStringLiteral("u")};
+      if (element == u"null") return InvokeValue(nullptr);
+      if (element == u"true") return InvokeValue(true);
+      if (element == u"false") return InvokeValue(false);
+      return InvokeValue();
     }
     if (element == u"string") {
-      if (tag.selfClosing) return QString();
+      if (tag.selfClosing) return InvokeValue(QString());
       qsizetype closeEnd = 0;
       const qsizetype close = FindStringClose(m_pos, &closeEnd);
       if (close < 0) return Fail(u"unterminated <string>", start);
-      const QString text = DecodeReferences(QStringView(m_text).sliced(m_pos, close - m_pos));
+      const QString text =
+          DecodeEntitiesTolerantly(QStringView(m_text).sliced(m_pos, close - m_pos));
       m_pos = closeEnd;
-      return text;
+      return InvokeValue(text);
     }
     if (element == u"number" || element == u"date") {
-      if (tag.selfClosing) return NumberFromText({});
+      if (tag.selfClosing) return InvokeValue(NumberFromText({}));
       const qsizetype close = m_text.indexOf(u'<', m_pos);
       if (close < 0) {
         return Fail(QStringLiteral("unterminated <") + element + QStringLiteral(">"), start);
       }
-      const QJsonValue number = NumberFromText(QStringView(m_text).sliced(m_pos, close - m_pos));
+      const double number = NumberFromText(QStringView(m_text).sliced(m_pos, close - m_pos));
       m_pos = close;
       if (!ReadEndTag(element)) return std::nullopt;
-      return number;
+      return InvokeValue(number);
     }
     if (element == u"array" || element == u"object") {
       if (depth >= kMaxDepth) return Fail(u"values nested too deeply", start);
       const bool isObject = element == u"object";
-      QJsonArray out{isObject ? QStringLiteral("o") : QStringLiteral("a")};
-      if (tag.selfClosing) return out;
-      while (true) {
+      InvokeValue::Array items;
+      InvokeValue::Object properties;
+      while (!tag.selfClosing) {
         SkipSpace();
         if (LookingAt(u"</")) break;
         const qsizetype propertyStart = m_pos;
@@ -532,22 +448,26 @@ class Reader {
         if (isObject && !property.hasId) {
           return Fail(u"object property has no id", propertyStart);
         }
-        QJsonValue value = QJsonArray{QStringLiteral("u")};  // an empty property holds nothing
+        InvokeValue value;  // an empty property holds undefined
         if (!property.selfClosing) {
           SkipSpace();
           if (!LookingAt(u"</")) {
-            std::optional<QJsonValue> inner = ReadValue(depth + 1);
+            std::optional<InvokeValue> inner = ReadValue(depth + 1);
             if (!inner) return std::nullopt;
-            value = *inner;
+            value = std::move(*inner);
             SkipSpace();
           }
           if (!ReadEndTag(u"property")) return std::nullopt;
         }
-        if (isObject) out.append(property.id);
-        out.append(value);
+        if (isObject) {
+          properties.emplace_back(property.id, std::move(value));
+        } else {
+          items.push_back(std::move(value));
+        }
       }
-      if (!ReadEndTag(element)) return std::nullopt;
-      return out;
+      if (!tag.selfClosing && !ReadEndTag(element)) return std::nullopt;
+      if (isObject) return InvokeValue(std::move(properties));
+      return InvokeValue(std::move(items));
     }
     return Fail(QStringLiteral("unknown value element <") + element + QStringLiteral(">"), start);
   }
@@ -560,18 +480,18 @@ class Reader {
 
 }  // namespace
 
-QString EncodeInvoke(const QString& name, const QJsonArray& taggedArguments) {
+QString EncodeInvoke(const InvokeCall& call) {
   QString out = QStringLiteral("<invoke name=\"");
-  AppendEscaped(out, name);
+  AppendEscaped(out, call.name);
   out += u"\" returntype=\"xml\"><arguments>";
-  for (const QJsonValue& argument : taggedArguments) AppendValue(out, argument, 0);
+  for (const InvokeValue& argument : call.arguments) AppendValue(out, argument, 0);
   out += u"</arguments></invoke>";
   return out;
 }
 
-QString EncodeValue(const QJsonValue& tagged) {
+QString EncodeValue(const InvokeValue& value) {
   QString out;
-  AppendValue(out, tagged, 0);
+  AppendValue(out, value, 0);
   return out;
 }
 
@@ -582,11 +502,11 @@ std::optional<InvokeCall> ParseInvoke(const QString& request, InvokeParseError* 
   return call;
 }
 
-std::optional<QJsonValue> ParseValue(const QString& node, InvokeParseError* error) {
+std::optional<InvokeValue> ParseValue(const QString& node, InvokeParseError* error) {
   Reader reader(node);
-  std::optional<QJsonValue> value = reader.ReadNode();
+  std::optional<InvokeValue> value = reader.ReadNode();
   if (!value) reader.Report(error);
   return value;
 }
 
-}  // namespace flash
+}  // namespace bridge

@@ -1,4 +1,4 @@
-#include "bridge/invoke_request.h"
+#include "bridge/invoke/invoke_request.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// Requests the host hands to the movie. The argument is inserted exactly as given: the movie's
-// side of the protocol expects the raw text, so escaping it here would change what it receives.
+// Requests the host hands to the movie, in the host's own form: one string argument, inserted
+// exactly as given. The movie's side of the protocol expects the raw text, so escaping it here
+// would change what it receives; ParseInvoke reads these requests as they are.
 namespace bridge {
 
 /// `<invoke name="NAME"><arguments><string>ARGUMENT</string></arguments></invoke>`, unescaped.

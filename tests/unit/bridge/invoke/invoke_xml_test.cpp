@@ -1,32 +1,34 @@
-#include "platform/flash/invoke_xml.h"
+#include "bridge/invoke/invoke_xml.h"
 
 #include <gtest/gtest.h>
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <limits>
 
-namespace flash {
+#include "invoke_printer.h"
+#include "qstring_printer.h"
+
+namespace bridge {
 namespace {
 
-QJsonArray Undefined() { return {QStringLiteral("u")}; }
-QJsonArray Special(const char* what) { return {QStringLiteral("n"), QString::fromLatin1(what)}; }
+using Array = InvokeValue::Array;
+using Object = InvokeValue::Object;
 
-std::string Show(const QJsonValue& value) {
-  return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact).toStdString();
-}
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+std::string Show(const InvokeValue& value) { return EncodeValue(value).toStdString(); }
 
 struct EncodeCase {
-  QJsonValue value;
+  InvokeValue value;
   QString xml;
 };
 
 TEST(InvokeXmlEncode, WritesEachValueKind) {
   const EncodeCase cases[] = {
-      {QJsonValue::Null, "<null/>"},
+      {nullptr, "<null/>"},
       {true, "<true/>"},
       {false, "<false/>"},
-      {Undefined(), "<undefined/>"},
+      {InvokeValue(), "<undefined/>"},
       {"", "<string></string>"},
       {"s<&>\"'", "<string>s&lt;&amp;&gt;&quot;&apos;</string>"},
       {"a\r\nb\rc\nd\te", "<string>a&#13;\nb&#13;c\nd\te</string>"},
@@ -47,30 +49,19 @@ TEST(InvokeXmlEncode, WritesEachValueKind) {
       {1.5e-7, "<number>1.5e-7</number>"},
       {-1e-7, "<number>-1e-7</number>"},
       {5e-324, "<number>5e-324</number>"},
-      {Special("NaN"), "<number>NaN</number>"},
-      {Special("Infinity"), "<number>Infinity</number>"},
-      {Special("-Infinity"), "<number>-Infinity</number>"},
+      {kNaN, "<number>NaN</number>"},
+      {kInfinity, "<number>Infinity</number>"},
+      {-kInfinity, "<number>-Infinity</number>"},
       // Containers.
-      {QJsonArray{"a", 27.5, "Hello there!"},
+      {Array{27.5, "Hello there!"},
        "<array><property id=\"0\"><number>27.5</number></property>"
        "<property id=\"1\"><string>Hello there!</string></property></array>"},
-      {QJsonArray{"o", "name", "John Doe", "age", "33"},
+      {Object{{"name", "John Doe"}, {"age", "33"}},
        "<object><property id=\"name\"><string>John Doe</string></property>"
        "<property id=\"age\"><string>33</string></property></object>"},
-      {QJsonArray{"o", "a<\"b'&\r", QJsonArray{"a"}, "z", QJsonArray{"o"}},
+      {Object{{"a<\"b'&\r", Array{}}, {"z", Object{}}},
        "<object><property id=\"a&lt;&quot;b&apos;&amp;&#13;\"><array></array></property>"
        "<property id=\"z\"><object></object></property></object>"},
-      // Malformed tags degrade to null instead of failing the call.
-      {QJsonArray{}, "<null/>"},
-      {QJsonArray{"x", 1}, "<null/>"},
-      {QJsonArray{1, 2}, "<null/>"},
-      {QJsonArray{"u", 1}, "<null/>"},
-      {Special("nan"), "<null/>"},
-      {QJsonArray{"o", "k"}, "<null/>"},
-      {QJsonArray{"o", 1, 2}, "<null/>"},
-      {QJsonArray{"a", QJsonArray{"o", "k"}},
-       "<array><property id=\"0\"><null/></property></array>"},
-      {QJsonObject{{"k", 1}}, "<null/>"},
   };
   for (const EncodeCase& c : cases) {
     EXPECT_EQ(EncodeValue(c.value), c.xml) << Show(c.value);
@@ -78,16 +69,10 @@ TEST(InvokeXmlEncode, WritesEachValueKind) {
 }
 
 TEST(InvokeXmlEncode, InvokeWrapsArgumentsAndEscapesTheName) {
-  const QJsonArray arguments{"a&b",
-                             1.5,
-                             42,
-                             true,
-                             QJsonValue::Null,
-                             Undefined(),
-                             QJsonArray{"a", 1, QJsonArray{"a", 2, QJsonValue::Null}},
-                             QJsonArray{"o", "k", "v"},
-                             Special("NaN")};
-  EXPECT_EQ(EncodeInvoke("probe", arguments),
+  const Array arguments{
+      "a&b", 1.5, 42, true, nullptr, InvokeValue(), Array{1, Array{2, nullptr}}, Object{{"k", "v"}},
+      kNaN};
+  EXPECT_EQ(EncodeInvoke({"probe", arguments}),
             "<invoke name=\"probe\" returntype=\"xml\"><arguments>"
             "<string>a&amp;b</string><number>1.5</number><number>42</number><true/><null/>"
             "<undefined/><array><property id=\"0\"><number>1</number></property>"
@@ -95,7 +80,7 @@ TEST(InvokeXmlEncode, InvokeWrapsArgumentsAndEscapesTheName) {
             "<property id=\"1\"><null/></property></array></property></array>"
             "<object><property id=\"k\"><string>v</string></property></object>"
             "<number>NaN</number></arguments></invoke>");
-  EXPECT_EQ(EncodeInvoke("weird name !<>&\"", {}),
+  EXPECT_EQ(EncodeInvoke({"weird name !<>&\"", {}}),
             "<invoke name=\"weird name !&lt;&gt;&amp;&quot;\" returntype=\"xml\">"
             "<arguments></arguments></invoke>");
 }
@@ -103,7 +88,7 @@ TEST(InvokeXmlEncode, InvokeWrapsArgumentsAndEscapesTheName) {
 struct ParseCase {
   QString request;
   QString name;
-  QJsonArray arguments;
+  Array arguments;
 };
 
 TEST(InvokeXmlParse, AcceptsWhatTheHostSends) {
@@ -145,17 +130,16 @@ TEST(InvokeXmlParse, AcceptsWhatTheHostSends) {
        "<number>-Infinity</number><number>abc</number><number>inf</number><number>1e400"
        "</number><number></number><date>1700000000000</date></arguments></invoke>",
        "f",
-       {-12, 27.5, 1e21, Special("NaN"), Special("Infinity"), Special("-Infinity"), Special("NaN"),
-        Special("NaN"), Special("Infinity"), Special("NaN"), 1700000000000.0}},
+       {-12, 27.5, 1e21, kNaN, kInfinity, -kInfinity, kNaN, kNaN, kInfinity, kNaN,
+        1700000000000.0}},
       // Containers keep document order; object keys are not sorted.
       {"<invoke name=\"f\"><arguments><array><property id=\"0\"><string>x</string></property>"
        "<property id=\"1\"/></array><object><property id=\"z\"><null/></property>"
        "<property id=\"a\"><object/></property></object><array/><undefined/></arguments>"
        "</invoke>",
        "f",
-       {QJsonArray{"a", "x", Undefined()},
-        QJsonArray{"o", "z", QJsonValue::Null, "a", QJsonArray{"o"}}, QJsonArray{"a"},
-        Undefined()}},
+       {Array{"x", InvokeValue()}, Object{{"z", nullptr}, {"a", Object{}}}, Array{},
+        InvokeValue()}},
   };
   for (const ParseCase& c : cases) {
     InvokeParseError error;
@@ -163,8 +147,7 @@ TEST(InvokeXmlParse, AcceptsWhatTheHostSends) {
     ASSERT_TRUE(call) << c.request.toStdString() << ": " << error.description.toStdString()
                       << " at " << error.offset;
     EXPECT_EQ(call->name, c.name) << c.request.toStdString();
-    EXPECT_EQ(call->arguments, c.arguments)
-        << c.request.toStdString() << "\n got " << Show(call->arguments);
+    EXPECT_EQ(call->arguments, c.arguments) << c.request.toStdString();
   }
 }
 
@@ -188,31 +171,30 @@ TEST(InvokeXmlParse, AStringOfUnclosedTagsOrAmpersandsIsRead) {
                     &error);
     ASSERT_TRUE(call) << c.text.left(20).toStdString() << ": " << error.description.toStdString()
                       << " at " << error.offset;
-    EXPECT_EQ(call->arguments, QJsonArray{c.argument}) << c.text.left(20).toStdString();
+    EXPECT_EQ(call->arguments, Array{c.argument}) << c.text.left(20).toStdString();
   }
 }
 
 TEST(InvokeXmlRoundTrip, EncodedCallsParseBackUnchanged) {
-  const QJsonArray argumentLists[] = {
+  const Array argumentLists[] = {
       {},
       {"", "plain", "<&>\"' \r\n \r \n \t", "</string>", "a & b &amp; &#13;",
        QString::fromUtf8("é ü 中文 😀")},
       {0, 1.5, -12, 4294967295.0, 0.1, 1e21, -1.5e-7, 5e-324, std::numeric_limits<double>::max(),
-       Special("NaN"), Special("Infinity"), Special("-Infinity")},
-      {true, false, QJsonValue::Null, Undefined()},
-      {QJsonArray{"a"}, QJsonArray{"o"},
-       QJsonArray{"a", 1, QJsonArray{"a", "x", QJsonArray{"o", "k", Undefined()}}, Special("NaN")},
-       QJsonArray{"o", "z", 1, "a", QJsonArray{"a", true}, "<&>\"' \r\n", "v", "", "empty"}},
+       kNaN, kInfinity, -kInfinity, -0.0},
+      {true, false, nullptr, InvokeValue()},
+      {Array{}, Object{}, Array{1, Array{"x", Object{{"k", InvokeValue()}}}, kNaN},
+       Object{{"z", 1}, {"a", Array{true}}, {"<&>\"' \r\n", "v"}, {"", "empty"}, {"z", 2}}},
   };
-  for (const QJsonArray& arguments : argumentLists) {
+  for (const Array& arguments : argumentLists) {
     const QString name = QString::fromUtf8("name <&>\"' \r\n ü");
-    const QString xml = EncodeInvoke(name, arguments);
+    const QString xml = EncodeInvoke({name, arguments});
     InvokeParseError error;
     const std::optional<InvokeCall> call = ParseInvoke(xml, &error);
     ASSERT_TRUE(call) << xml.toStdString() << ": " << error.description.toStdString();
     EXPECT_EQ(call->name, name);
     EXPECT_EQ(call->arguments, arguments) << xml.toStdString();
-    for (const QJsonValue& argument : arguments) {
+    for (const InvokeValue& argument : arguments) {
       EXPECT_EQ(ParseValue(EncodeValue(argument)), argument) << Show(argument);
     }
   }
@@ -277,12 +259,12 @@ TEST(InvokeXmlParse, DeepNestingFailsInsteadOfExhaustingTheStack) {
   EXPECT_EQ(error.offset, prefix.size() + 256 * level.size()) << error.description.toStdString();
 
   // The encoder stops at the same depth, so whatever it writes can be read back.
-  QJsonValue deep = 1;
-  for (int i = 0; i < 300; ++i) deep = QJsonArray{"a", deep};
+  InvokeValue deep = 1;
+  for (int i = 0; i < 300; ++i) deep = Array{deep};
   const QString xml = EncodeValue(deep);
   EXPECT_EQ(xml.count(QStringLiteral("<array>")), 256);
   EXPECT_TRUE(ParseValue(xml));
 }
 
 }  // namespace
-}  // namespace flash
+}  // namespace bridge

@@ -1,6 +1,7 @@
-#include "bridge/entity_decoder.h"
+#include "bridge/invoke/entity_decoders.h"
 
-#include <QStringView>
+#include <algorithm>
+#include <cctype>
 
 namespace bridge {
 namespace {
@@ -122,6 +123,65 @@ std::optional<QString> DecodeEntities(const QString& input, QString* error) {
     if (!ok) return fail();
   }
   return output;
+}
+
+QString DecodeEntitiesTolerantly(QStringView text) {
+  if (!text.contains(u'&')) return text.toString();
+  QString out;
+  out.reserve(text.size());
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const QChar c = text[i];
+    if (c != u'&') {
+      out += c;
+      ++i;
+      continue;
+    }
+    // The look-ahead is bounded, so that text full of "&" is read in linear time; real
+    // references ("&#x10FFFF;") are far shorter.
+    const QStringView ahead = text.sliced(i + 1, std::min<qsizetype>(16, text.size() - i - 1));
+    const qsizetype length = ahead.indexOf(u';');
+    if (length < 0) {
+      out += c;
+      ++i;
+      continue;
+    }
+    const QStringView body = ahead.first(length);
+    char32_t code = 0;
+    if (body == u"amp") {
+      code = u'&';
+    } else if (body == u"lt") {
+      code = u'<';
+    } else if (body == u"gt") {
+      code = u'>';
+    } else if (body == u"quot") {
+      code = u'"';
+    } else if (body == u"apos") {
+      code = u'\'';
+    } else if (body.size() > 1 && body[0] == u'#') {
+      const bool hex = body[1] == u'x' || body[1] == u'X';
+      const QStringView number = body.sliced(hex ? 2 : 1);
+      bool ok = !number.isEmpty();
+      for (const QChar d : number) {
+        const char16_t u = d.unicode();
+        ok = ok && u < 128 && (hex ? std::isxdigit(u) : std::isdigit(u));
+      }
+      if (ok) {
+        const uint parsed = number.toUInt(&ok, hex ? 16 : 10);
+        const bool valid =
+            ok && parsed != 0 && parsed <= kMaxCodePoint && !(parsed >= 0xD800 && parsed <= 0xDFFF);
+        if (valid) code = parsed;
+      }
+    }
+    if (code == 0) {
+      out += c;
+      ++i;
+      continue;
+    }
+    out += QString::fromUcs4(&code, 1);
+    i += length + 2;
+  }
+  return out;
 }
 
 }  // namespace bridge

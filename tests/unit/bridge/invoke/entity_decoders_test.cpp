@@ -1,4 +1,4 @@
-#include "bridge/entity_decoder.h"
+#include "bridge/invoke/entity_decoders.h"
 
 #include <gtest/gtest.h>
 
