@@ -247,7 +247,7 @@ TEST_F(FlashObjectTest, AMovieCallTooLargeToTakeIsDroppedAndTheMovieGoesOn) {
                                         StringNode(QString(textLength, u'z')) +
                                         "</property></array>"));
   };
-  constexpr qsizetype kBound = qsizetype{1} << 20;
+  constexpr qsizetype kBound = qsizetype{1} << 24;
   const qsizetype wrapping = QString(R"(["hostFits",[""]])").size();
   callHost("hostFits", kBound - wrapping);
   callHost("hostOver", kBound - wrapping + 1);  // a name of the same length

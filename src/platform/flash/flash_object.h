@@ -16,7 +16,7 @@ namespace flash {
 /// Contract the host relies on:
 /// - Every ExternalInterface.call of the movie, whatever its function name, reaches the
 ///   flash-call handler exactly once and in order, with its arguments. The movie waits until
-///   the handler has returned. A call too large to take (over 1 Mi characters in the page's
+///   the handler has returned. A call too large to take (over 16 Mi characters in the page's
 ///   JSON) is dropped with a log line.
 /// - callFunction() calls a function the movie registered with addCallback. Calls keep their
 ///   order. A call made while the handler runs is delivered at the latest right after the

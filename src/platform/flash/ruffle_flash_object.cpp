@@ -29,11 +29,12 @@ constexpr char kCallPrompt[] = "vorn:call";
 constexpr char kResultsPrompt[] = "vorn:results";
 constexpr char kFailedPrompt[] = "vorn:failed";
 
-// The most of one movie call the host takes, in characters of the page's JSON: the length the
-// dispatch allows a command request. Its values, and the invoke XML written of them, are made
-// whole before anyone reads them, and that XML can be twenty times the JSON (an array of small
-// numbers); no real call comes near this.
-constexpr qsizetype kMaxMovieCallChars = qsizetype{1} << 20;
+// The most of one movie call the host takes, in characters of the page's JSON. A save comes
+// whole in one call and its form has no limit of its own, so this is far above any save a game
+// writes: a lower one would lose saves. Its values, and the invoke XML written of them, are
+// made whole before anyone reads them, and that XML can be twenty times the JSON (an array of
+// small numbers): a hostile call costs a few hundred megabytes for a moment, never more.
+constexpr qsizetype kMaxMovieCallChars = qsizetype{1} << 24;
 
 // The page reads our scheme and inline data only: no remote address, no file:// URL.
 class LocalOnlyInterceptor final : public QWebEngineUrlRequestInterceptor {
