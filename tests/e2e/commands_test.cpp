@@ -2,7 +2,6 @@
 // makes, and the test looks at the save folder, the protocol trace and the browser.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -116,9 +115,3 @@ TEST(Commands, FullScreenBothWays) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

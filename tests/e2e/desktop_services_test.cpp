@@ -17,10 +17,12 @@
 #include <cstdio>
 #include <vector>
 
+#include "e2e_main.h"
 #include "platform/desktop/menu_key_grab.h"
 #include "platform/desktop/screen_saver_inhibitor.h"
 #include "platform/desktop/user_activity.h"
 #include "platform/desktop/window_stacking.h"
+#include "private_session_bus.h"
 #include "qstring_printer.h"
 #include "wait.h"
 
@@ -557,34 +559,8 @@ TEST(OffX11, EveryServiceIsInert) {
   EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), "offscreen 0 0 0");
 }
 
-// A session bus of the test's own, so no desktop's services are touched; gone with the test.
-class PrivateSessionBus {
- public:
-  PrivateSessionBus() {
-    m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
-    if (m_daemon.waitForReadyRead(10000)) {
-      qputenv("DBUS_SESSION_BUS_ADDRESS", m_daemon.readLine().trimmed());
-    } else {
-      std::fprintf(stderr, "dbus-daemon did not start: no session bus for the tests\n");
-      qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
-  }
-  ~PrivateSessionBus() {
-    m_daemon.kill();
-    m_daemon.waitForFinished(5000);
-  }
-
- private:
-  QProcess m_daemon;
-};
+const test::ChildMode kFakeScreenSaver("--fake-screen-saver", &RunFakeScreenSaver);
+const test::ChildMode kOffscreen("--offscreen", &RunOffscreen);
+const auto* const kBus = testing::AddGlobalTestEnvironment(new test::PrivateSessionBus);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (argc == 2 && QString(argv[1]) == "--fake-screen-saver") return RunFakeScreenSaver(argc, argv);
-  if (argc == 2 && QString(argv[1]) == "--offscreen") return RunOffscreen(argc, argv);
-  QApplication app(argc, argv);
-  PrivateSessionBus bus;
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,7 +1,6 @@
 // Windowed or full screen, as the real vorn decides at its first show on real X servers.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -71,9 +70,3 @@ TEST(DisplayModes, ANarrowDesktopSwitchesTo1024By768AndGetsItsModeBackAfterExit)
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "e2e_main.h"
 #include "platform/display/display_modes.h"
 #include "platform/display/xrandr_display_surface.h"
 #include "qstring_printer.h"
@@ -247,9 +248,12 @@ TEST(SurfaceWithoutX11, FullScreenIsAnErrorAndWindowedStillWorks) {
             "full screen Error\nwindowed Ok");
 }
 
-// The child side of the tests above. Reports on standard output and exits with 7 when it ends
-// by itself.
-int RunChild(const QString& how) {
+// The child side of the tests above: "--child HOW". Reports on standard output and exits with 7
+// when it ends by itself.
+int RunChild(int argc, char** argv) {
+  if (argc != 3) return 1;
+  const QString how = QString::fromLocal8Bit(argv[2]);
+  QApplication app(argc, argv);
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);  // the deadly signals would leave core files behind
   // A command started in the background by a script ignores these; vorn started by a user
@@ -298,11 +302,6 @@ int RunChild(const QString& how) {
   return 1;
 }
 
-}  // namespace
+const test::ChildMode kChild("--child", &RunChild);
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  if (argc == 3 && QString(argv[1]) == "--child") return RunChild(argv[2]);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+}  // namespace

@@ -2,7 +2,6 @@
 // movie cannot be loaded. The test answers vorn's message box as the player would.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -128,9 +127,3 @@ TEST(EngineFailure, AMovieThatCannotBeLoadedEndsTheProgramAfterSayingSo) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

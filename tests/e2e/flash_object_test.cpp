@@ -2,7 +2,6 @@
 // the host's wrapper, which reads and writes the invoke XML of every call.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -17,6 +16,7 @@
 #include <optional>
 
 #include "bridge/tshockwaveflashex.h"
+#include "e2e_main.h"
 #include "engine_processes.h"
 #include "loopback_listeners.h"
 #include "platform/flash/engine_manifest.h"
@@ -29,6 +29,8 @@ namespace {
 
 using bridge::TShockwaveFlashEx;
 using flash::RuffleFlashObject;
+
+const test::BeforeApplication kEngineSettings(&flash::PrepareEngineProcess);
 
 QString Invoke(const QString& name, const QString& argumentsXml) {
   return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + argumentsXml +
@@ -555,10 +557,3 @@ TEST_F(FlashInputTest, AfterTheEngineDiedTheMovieStartsAgainAsAtTheStart) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  flash::PrepareEngineProcess();
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

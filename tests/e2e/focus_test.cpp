@@ -1,7 +1,6 @@
 // Pause, resume and the keys of the real vorn, driven through the X server like a user.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QProcess>
 
 #include "host_requests.h"
@@ -143,9 +142,3 @@ TEST_F(Focus, TheScreenSaverIsHeldOffWhileTheGameRuns) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

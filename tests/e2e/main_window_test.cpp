@@ -1,7 +1,6 @@
 // The main window's life in the real vorn: start calls, save folder, close and exit.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -191,9 +190,3 @@ TEST(MainWindow, A1024By768ScreenIsAccepted) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -138,7 +138,11 @@ void ExpectSilentEnd() {
 }
 
 TEST(Speech, WithoutAnEngineEveryTextEndsAtOnceInSilence) {
-  if (qEnvironmentVariableIsSet(kNoPlugins)) return ExpectSilentEnd();
+  if (qEnvironmentVariableIsSet(kNoPlugins)) {
+    QTemporaryDir noPlugins;
+    QCoreApplication::setLibraryPaths({noPlugins.path()});
+    return ExpectSilentEnd();
+  }
   {
     SCOPED_TRACE("no speech plugin installed");
     // Qt looks for plugins once per process, so this case runs in a process of its own.
@@ -231,11 +235,3 @@ TEST(Speech, DestroyingTheSpeechSilencesItAtOnce) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  QCoreApplication app(argc, argv);
-  QTemporaryDir noPlugins;
-  if (qEnvironmentVariableIsSet(kNoPlugins)) QCoreApplication::setLibraryPaths({noPlugins.path()});
-  return RUN_ALL_TESTS();
-}

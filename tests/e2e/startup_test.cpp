@@ -2,7 +2,6 @@
 // out of it, and what reaches the browser.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -158,9 +157,3 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, FlashWarning,
                          });
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

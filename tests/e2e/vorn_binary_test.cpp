@@ -1,7 +1,6 @@
 // The real vorn executable, copied with its engine folder to a folder of its own.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -74,9 +73,3 @@ TEST(VornBinary, PlaysAMovieThatIsALinkToAFileElsewhere) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
