@@ -6,10 +6,7 @@
 #include "host_requests.h"
 #include "qstring_printer.h"
 #include "vorn_process.h"
-
-// The X server's own screen saver (screen_saver_query.cpp).
-bool ServerSaverActive();
-void SetServerSaverTimeout(int seconds);
+#include "x_client.h"
 
 namespace {
 
@@ -132,13 +129,16 @@ TEST_F(Focus, TheMenuKeyReachesNobodyWhileTheGameRuns) {
 }
 
 TEST_F(Focus, TheScreenSaverIsHeldOffWhileTheGameRuns) {
-  SetServerSaverTimeout(1);
-  // Well past the timeout without any input.
-  EXPECT_FALSE(test::WaitUntil(ServerSaverActive, 2500));
+  test::XClient client;
+  ASSERT_TRUE(client.Connected());
+  client.SetSaverTimeout(1);
+  // The server's own clock is the marker: by two seconds without input its one-second saver
+  // would have come on.
+  ASSERT_TRUE(test::WaitUntil([&] { return client.SaverOn() || client.IdleMs() >= 2000; }, 10000));
+  EXPECT_FALSE(client.SaverOn());
   ASSERT_TRUE(m_vorn.closeWindow());  // the probe ignores the exit request: forced exit
   EXPECT_EQ(m_vorn.waitForExit(20000), 0);
-  EXPECT_TRUE(test::WaitUntil(ServerSaverActive, 5000));
-  SetServerSaverTimeout(0);
+  EXPECT_TRUE(test::WaitUntil([&] { return client.SaverOn(); }, 5000));
 }
 
 }  // namespace
