@@ -8,8 +8,8 @@
 #include <csignal>
 #include <map>
 
-#include "engine_processes.h"
 #include "host_requests.h"
+#include "processes.h"
 #include "qstring_printer.h"
 #include "vorn_process.h"
 

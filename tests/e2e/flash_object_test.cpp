@@ -17,11 +17,11 @@
 
 #include "bridge/tshockwaveflashex.h"
 #include "e2e_main.h"
-#include "engine_processes.h"
 #include "loopback_listeners.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
+#include "processes.h"
 #include "qstring_printer.h"
 #include "wait.h"
 

@@ -3,6 +3,7 @@
 
 #include <QProcess>
 
+#include "desktop_tools.h"
 #include "host_requests.h"
 #include "qstring_printer.h"
 #include "vorn_process.h"
@@ -42,18 +43,7 @@ class Focus : public ::testing::Test {
   QString OpenOtherWindow(const QString& program, const QStringList& args, const QStringList& by) {
     m_other.start(program, args);
     m_other.waitForStarted();
-    QString id;
-    test::WaitUntil(
-        [&] {
-          id = m_vorn.tool("xdotool", QStringList{"search", "--onlyvisible"} + by)
-                   .value_or("")
-                   .split('\n')
-                   .value(0)
-                   .trimmed();
-          return !id.isEmpty();
-        },
-        10000);
-    return id;
+    return test::FindWindows(by, 10000).value(0);
   }
 
   VornProcess m_vorn;

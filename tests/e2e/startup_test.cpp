@@ -7,28 +7,15 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <optional>
 
+#include "desktop_tools.h"
+#include "processes.h"
 #include "qstring_printer.h"
 #include "wait.h"
 
 namespace {
 
 const QString kDiagnostic = "vorn: Flash engine not usable: ";
-
-// Runs a helper tool to its end; its standard output, or nothing when it failed.
-std::optional<QString> RunTool(const QString& program, const QStringList& arguments,
-                               int timeoutMs = 20000) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-    return std::nullopt;
-  }
-  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
 
 bool WriteFile(const QString& path, const QByteArray& text) {
   QDir().mkpath(QFileInfo(path).path());
@@ -70,15 +57,16 @@ class FlashWarning : public testing::TestWithParam<WayOut> {
     }
     // A stand-in browser that records each argument it is given on a line of its own.
     m_browserLog = m_install.filePath("browser.log");
-    const QString browser = m_install.filePath("fake-bin/xdg-open");
-    ASSERT_TRUE(WriteFile(browser, QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' "
-                                           "\"$a\" >> '%1'; done\n")
-                                       .arg(m_browserLog)
-                                       .toUtf8()));
-    ASSERT_TRUE(QFile::setPermissions(browser, QFile::ReadOwner | QFile::ExeOwner));
+    m_browser = m_install.filePath("fake-bin/xdg-open");
+    ASSERT_TRUE(WriteFile(m_browser, QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' "
+                                             "\"$a\" >> '%1'; done\n")
+                                         .arg(m_browserLog)
+                                         .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(m_browser, QFile::ReadOwner | QFile::ExeOwner));
   }
 
   QTemporaryDir m_install;
+  QString m_browser;
   QString m_browserLog;
 };
 
@@ -98,20 +86,21 @@ TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
     }
   });
 
-  const std::optional<QString> found =
-      RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--class", "vorn"});
-  ASSERT_TRUE(found && !found->isEmpty()) << "no warning dialog appeared";
-  const QString window = found->split('\n').first();
+  const QStringList found = test::FindWindows({"--class", "vorn"});
+  ASSERT_FALSE(found.isEmpty()) << "no warning dialog appeared";
+  const QString window = found.first();
   // Nothing else of vorn is on screen: no main window.
-  EXPECT_EQ(found->split('\n').size(), 1) << *found;
-  const std::optional<QString> geometry = RunTool("xdotool", {"getwindowgeometry", window});
-  ASSERT_TRUE(geometry);
-  EXPECT_TRUE(geometry->contains("Geometry: 326x95")) << *geometry;
-  EXPECT_EQ(RunTool("xdotool", {"getwindowname", window}), QString()) << "no caption but blanks";
+  EXPECT_EQ(found.size(), 1) << found.join(' ');
+  const QString geometry =
+      test::RunTool("xdotool", {"getwindowgeometry", window}).value_or("(failed)");
+  EXPECT_TRUE(geometry.contains("Geometry: 326x95")) << geometry;
+  EXPECT_EQ(test::RunTool("xdotool", {"getwindowname", window}).value_or("(failed)").trimmed(),
+            QString())
+      << "no caption but blanks";
 
   auto clickAt = [&window](int x, int y) {
-    return RunTool("xdotool", {"mousemove", "--sync", "--window", window, QString::number(x),
-                               QString::number(y), "click", "1"});
+    return test::RunTool("xdotool", {"mousemove", "--sync", "--window", window, QString::number(x),
+                                     QString::number(y), "click", "1"});
   };
   switch (way.action) {
     case Action::kOk:
@@ -124,7 +113,7 @@ TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
       ASSERT_TRUE(clickAt(16 + 150, 8 + 20));
       break;
     case Action::kWindowClose:
-      ASSERT_TRUE(RunTool("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"}));
+      ASSERT_TRUE(test::RunTool("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"}));
       break;
   }
 
@@ -137,10 +126,10 @@ TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
   EXPECT_TRUE(diagnostics.first().startsWith(kDiagnostic + "no engine manifest in"))
       << diagnostics.first();
 
-  // The browser starts detached, so it may still be on its way when vorn has ended.
-  if (!way.opened.isEmpty())
-    test::WaitUntil([&] { return ReadLines(m_browserLog).size() >= way.opened.size(); }, 10000);
-  test::Wait(500);
+  // The browser starts detached and may still be writing when vorn has ended; but vorn only
+  // went on once it had started. So with no stand-in browser running, all it wrote is there.
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return test::ProcessesRunning(QFile::encodeName(m_browser)).isEmpty(); }, 10000));
   EXPECT_EQ(ReadLines(m_browserLog), way.opened);
 }
 

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <optional>
 
+#include "desktop_tools.h"
 #include "wait.h"
 
 // The real vorn executable, installed into a folder of its own with a home of its own, as a
@@ -147,19 +148,8 @@ class VornProcess {
 
   /// The id of vorn's visible main window, or empty.
   QString windowId(int timeoutMs = 20000) const {
-    QString id;
-    WaitUntil(
-        [&] {
-          id = tool("xdotool",
-                    {"search", "--onlyvisible", "--pid", QString::number(m_process.processId())})
-                   .value_or(QString())
-                   .split('\n')
-                   .value(0)
-                   .trimmed();
-          return !id.isEmpty();
-        },
-        timeoutMs);
-    return id;
+    return FindWindows({"--pid", QString::number(m_process.processId())}, timeoutMs, m_env)
+        .value(0);
   }
 
   /// Asks the window to close the way the window manager's close button does.
@@ -172,11 +162,7 @@ class VornProcess {
   /// Runs a program (xdotool, import, ...) on vorn's display; its standard output, or
   /// std::nullopt when it failed.
   std::optional<QString> tool(const QString& program, const QStringList& arguments) const {
-    QProcess run;
-    run.setProcessEnvironment(m_env);
-    run.start(program, arguments);
-    if (!run.waitForFinished(20000) || run.exitCode() != 0) return std::nullopt;
-    return QString::fromUtf8(run.readAllStandardOutput());
+    return RunTool(program, arguments, m_env);
   }
 
  private:
