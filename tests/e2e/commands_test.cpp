@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <cstdlib>
 
 #include "host_requests.h"
 #include "qstring_printer.h"
@@ -87,8 +88,7 @@ TEST(Commands, FullScreenBothWays) {
   VornProcess vorn;
   vorn.writeScript(QJsonObject{
       {"onStart", QJsonArray{After(1500, {Call("command", "<fullscreen param=\"true\"/>")}),
-                             After(4500, {Call("command", "<fullscreen param=\"true\"/>")}),
-                             After(7000, {QJsonObject{{"call", "done"}}})}}});
+                             After(4500, {Call("command", "<fullscreen param=\"true\"/>")})}}});
   ASSERT_TRUE(vorn.start({}, display.name()));
   ASSERT_TRUE(vorn.waitForTrace("probeReady"));
   EXPECT_EQ(vorn.windowInfo(vorn.windowId(), "Width"), 1366);
@@ -103,15 +103,25 @@ TEST(Commands, FullScreenBothWays) {
   EXPECT_EQ(vorn.windowInfo(id, "Absolute upper-left Y"), 0);
   EXPECT_EQ(vorn.windowInfo(id, "Width"), 1366);
 
-  // And back: the desktop's mode again, the window 1024 by 768 and centred.
-  ASSERT_TRUE(vorn.waitForTrace("name=\"done\"", 20000));
-  test::Wait(1500);
+  // And back: the desktop's mode again, the window 1024 by 768 and centred. The width report
+  // is the marker: vorn sends it once it has placed the window back, after everything the
+  // return did.
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return vorn.callsToMovie().contains(Request("setWidth", "1024")); }, 20000))
+      << vorn.trace().join('\n');
+  EXPECT_EQ(vorn.callsToMovie().filter("checkFullScreen").size(), 1) << vorn.trace().join('\n');
   EXPECT_EQ(vorn.screenSize(), "1920 x 1080");
-  id = vorn.windowId();
+  // The window manager follows in its own time.
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        id = vorn.windowId();
+        return vorn.windowInfo(id, "Width") == 1024 &&
+               std::abs(vorn.windowInfo(id, "Absolute upper-left X") + 512 - 960) <= 8;
+      },
+      10000));
   EXPECT_EQ(vorn.windowInfo(id, "Width"), 1024);
   EXPECT_EQ(vorn.windowInfo(id, "Height"), 768);
   EXPECT_NEAR(vorn.windowInfo(id, "Absolute upper-left X") + 512, 960, 8);
-  EXPECT_EQ(vorn.callsToMovie().filter("checkFullScreen").size(), 1) << vorn.trace().join('\n');
 }
 
 }  // namespace

@@ -40,12 +40,6 @@ QString MessageBoxOf(const VornProcess& vorn, int timeoutMs = 20000) {
   return box;
 }
 
-bool PressReturnIn(const VornProcess& vorn, const QString& window) {
-  return vorn
-      .tool("xdotool", {"windowactivate", "--sync", window, "key", "--clearmodifiers", "Return"})
-      .has_value();
-}
-
 // Every file below `folder` with its bytes.
 std::map<QString, QByteArray> FilesBelow(const QString& folder) {
   std::map<QString, QByteArray> files;
@@ -85,7 +79,7 @@ TEST(EngineFailure, ACrashInFullScreenGivesTheDesktopItsModeBackAndTheGameStarts
   const QString box = MessageBoxOf(vorn);
   ASSERT_FALSE(box.isEmpty());
   EXPECT_EQ(vorn.screenSize(), "1280 x 1024");  // still, while the player decides
-  ASSERT_TRUE(PressReturnIn(vorn, box));        // the default answer: start again
+  ASSERT_TRUE(vorn.answerWithReturn(box));      // the default answer: start again
 
   ASSERT_TRUE(test::WaitUntil(
       [&] { return vorn.callsFromMovie().filter("name=\"probeReady\"").size() == 2; }, 30000))
@@ -120,7 +114,7 @@ TEST(EngineFailure, AMovieThatCannotBeLoadedEndsTheProgramAfterSayingSo) {
     const QString box = MessageBoxOf(vorn);
     ASSERT_FALSE(box.isEmpty());
     EXPECT_TRUE(vorn.running());  // until the player has read it
-    ASSERT_TRUE(PressReturnIn(vorn, box));
+    ASSERT_TRUE(vorn.answerWithReturn(box));
     EXPECT_EQ(vorn.waitForExit(20000), 0);
     EXPECT_TRUE(vorn.callsFromMovie().isEmpty());
   }

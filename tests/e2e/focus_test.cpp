@@ -17,6 +17,7 @@ using test::VornProcess;
 
 const QString kPause = Request("externalPause", "\"pause\"");
 const QString kUnpause = Request("externalUnPause", "\"unpause\"");
+const QString kEscape = Request("externalEscape", "\"escape\"");
 
 class Focus : public ::testing::Test {
  protected:
@@ -27,7 +28,10 @@ class Focus : public ::testing::Test {
     m_id = m_vorn.windowId();
     ASSERT_FALSE(m_id.isEmpty());
     Xdotool({"windowactivate", "--sync", m_id});
-    test::Wait(500);
+    // Escape as the marker: its request means vorn has the keyboard and has handled what the
+    // activation did before it.
+    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(WaitForCount(kEscape, 1)) << m_vorn.trace().join('\n');
   }
   void TearDown() override {
     if (m_other.state() != QProcess::NotRunning) m_other.kill(), m_other.waitForFinished();
@@ -73,8 +77,8 @@ TEST_F(Focus, EscapeOncePerPressAndAltEnterOnTheRelease) {
   // Alt released last: xdotool's "key alt+Return" lets Alt go first.
   const QStringList kAltEnter = {"keydown", "alt",    "keydown", "Return",
                                  "keyup",   "Return", "keyup",   "alt"};
-  const QString escape = Request("externalEscape", "\"escape\"");
   const QString fullScreenKey = Request("externalEscape", "fs");
+  const int escapes = Count(kEscape);
   // The server's own auto-repeat, quick enough to repeat within the holds below: X11 sends
   // each repeat as a release and a press.
   ASSERT_TRUE(m_vorn.tool("xset", {"r", "on", "r", "rate", "250", "30"}));
@@ -82,24 +86,24 @@ TEST_F(Focus, EscapeOncePerPressAndAltEnterOnTheRelease) {
   // Alt+Enter's request comes after everything the held Escape made.
   Xdotool(kAltEnter);
   ASSERT_TRUE(WaitForCount(fullScreenKey, 1)) << m_vorn.trace().join('\n');
-  EXPECT_EQ(Count(escape), 1);
+  EXPECT_EQ(Count(kEscape), escapes + 1);
 
   // A held key as other platforms send it: the press repeats alone.
   Xdotool({"keydown", "Escape", "keydown", "Escape", "keydown", "Escape", "keyup", "Escape"});
   Xdotool({"key", "Escape"});
   Xdotool(kAltEnter);
   ASSERT_TRUE(WaitForCount(fullScreenKey, 2)) << m_vorn.trace().join('\n');
-  EXPECT_EQ(Count(escape), 3);
+  EXPECT_EQ(Count(kEscape), escapes + 3);
 
   // Held Alt+Enter, repeating: one request, on the real release. Escape is the marker after
   // it (not while Alt is down: the window manager takes Alt+Escape).
   Xdotool(
       {"keydown", "alt", "keydown", "Return", "sleep", "0.6", "keyup", "Return", "keyup", "alt"});
   Xdotool({"key", "Escape"});
-  ASSERT_TRUE(WaitForCount(escape, 4)) << m_vorn.trace().join('\n');
+  ASSERT_TRUE(WaitForCount(kEscape, escapes + 4)) << m_vorn.trace().join('\n');
   EXPECT_EQ(Count(fullScreenKey), 3);
   Xdotool({"key", "ctrl+Return", "key", "Return", "key", "Escape"});
-  ASSERT_TRUE(WaitForCount(escape, 5)) << m_vorn.trace().join('\n');
+  ASSERT_TRUE(WaitForCount(kEscape, escapes + 5)) << m_vorn.trace().join('\n');
   EXPECT_EQ(Count(fullScreenKey), 3);
 }
 
@@ -110,11 +114,15 @@ TEST_F(Focus, TheMenuKeyReachesNobodyWhileTheGameRuns) {
   ASSERT_FALSE(other.isEmpty());
   Xdotool({"windowactivate", "--sync", other});
   Xdotool({"key", "Menu", "key", "a"});
-  test::Wait(800);
-  QFile file(log);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QString events = QString::fromUtf8(file.readAll());
-  EXPECT_TRUE(events.contains("(keysym 0x61, a)")) << events;  // the window does get keys
+  // "a" is the marker: the window does get keys, and would have had Menu before it.
+  QString events;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        events = QString::fromUtf8(test::ReadBytes(log));
+        return events.contains("(keysym 0x61, a)");
+      },
+      5000))
+      << events;
   EXPECT_FALSE(events.contains("Menu")) << events;
 }
 

@@ -86,8 +86,9 @@ TEST(MainWindow, WithoutADataFolderTheGameDoesNotStart) {
   VornProcess vorn;
   vorn.writeConfig("SaveDir=GAME\nsharedDir=1\n");
   ASSERT_TRUE(vorn.start({}, QString(), {{"VORN_SHARED_DATA_DIR", ""}}));
-  ASSERT_FALSE(vorn.windowId().isEmpty());  // the message
-  vorn.tool("xdotool", {"key", "Return"});
+  const QString message = vorn.windowId();
+  ASSERT_FALSE(message.isEmpty());
+  ASSERT_TRUE(vorn.answerWithReturn(message));
   EXPECT_EQ(vorn.waitForExit(10000), 1);
   EXPECT_TRUE(vorn.trace().isEmpty());
   EXPECT_FALSE(QFile::exists("/var/games/Oxtander/GAME"));
@@ -169,10 +170,10 @@ TEST(MainWindow, ASmallScreenEndsTheGameWithAMessage) {
   ASSERT_FALSE(display.name().isEmpty());
   VornProcess vorn;
   ASSERT_TRUE(vorn.start({}, display.name()));
-  ASSERT_FALSE(vorn.windowId().isEmpty());
-  test::Wait(500);  // the message box takes the focus
+  const QString message = vorn.windowId();
+  ASSERT_FALSE(message.isEmpty());
   vorn.tool("import", {"-window", "root", QDir::temp().filePath("vorn-small-screen.png")});
-  vorn.tool("xdotool", {"key", "Return"});
+  ASSERT_TRUE(vorn.answerWithReturn(message));
   EXPECT_EQ(vorn.waitForExit(10000), 0);
   EXPECT_TRUE(vorn.callsToMovie().filter("externalExit").isEmpty());
 }

@@ -159,6 +159,13 @@ class VornProcess {
            tool("xdotool", {"windowactivate", "--sync", id, "key", "--clearmodifiers", "alt+F4"});
   }
 
+  /// Answers a message box of vorn's the way the player would: Return, for its default
+  /// button, once the box has the keyboard.
+  bool answerWithReturn(const QString& box) const {
+    return tool("xdotool", {"windowactivate", "--sync", box, "key", "--clearmodifiers", "Return"})
+        .has_value();
+  }
+
   /// Runs a program (xdotool, import, ...) on vorn's display; its standard output, or
   /// std::nullopt when it failed.
   std::optional<QString> tool(const QString& program, const QStringList& arguments) const {
