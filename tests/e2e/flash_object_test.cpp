@@ -46,8 +46,8 @@ QString StringNode(const QString& escaped) { return "<string>" + escaped + "</st
 // `ranAs` with `how` and the names of the attempts that did not throw. A script it inserts
 // would call `inlineRan`. A real page navigation comes last: it would end the page.
 QString EscapeScript(const test::LoopbackListeners& listeners, const QString& how) {
-  const QString tcp = "127.0.0.1:" + QString::number(listeners.tcpPort());
-  const QString udp = "127.0.0.1:" + QString::number(listeners.udpPort());
+  const QString tcp = "127.0.0.1:" + QString::number(listeners.TcpPort());
+  const QString udp = "127.0.0.1:" + QString::number(listeners.UdpPort());
   return QString(R"js(void (function () {
   const tcp = "@TCP@", udp = "@UDP@", tried = [];
   function attempt(name, f) { try { f(); tried.push(name); } catch (e) {} }
@@ -396,7 +396,7 @@ TEST_F(FlashObjectTest, OnlyFilesOfAllowedFoldersLoad) {
 // reaches the host.
 TEST_F(FlashObjectTest, JavascriptUrlsOfTheMovieNeverRun) {
   test::LoopbackListeners listeners;
-  ASSERT_TRUE(listeners.listening());
+  ASSERT_TRUE(listeners.Listening());
   const auto url = [&](const QString& how) {
     return "javascript:" +
            QString::fromLatin1(QUrl::toPercentEncoding(EscapeScript(listeners, how)));
@@ -416,7 +416,7 @@ TEST_F(FlashObjectTest, JavascriptUrlsOfTheMovieNeverRun) {
   test::Wait(3000);
   CallAndWait(Invoke("probeCall", StringNode("(function(){ return 1; })") + "<null/>"));
   EXPECT_EQ(RequestsNamed("ranAs"), QStringList()) << Dump();
-  EXPECT_EQ(listeners.arrivals(), QStringList());
+  EXPECT_EQ(listeners.Arrivals(), QStringList());
   EXPECT_EQ(RequestsNamed("(function(){ return 1; })").size(), 1) << Dump();
 }
 
@@ -424,7 +424,7 @@ TEST_F(FlashObjectTest, JavascriptUrlsOfTheMovieNeverRun) {
 // outside: no request, no WebRTC packet, from the page or from a frame it makes.
 TEST_F(FlashObjectTest, ScriptInThePageRunsNothingElseAndReachesNothingOutside) {
   test::LoopbackListeners listeners;
-  ASSERT_TRUE(listeners.listening());
+  ASSERT_TRUE(listeners.Listening());
   Start();
   auto* view = qobject_cast<QWebEngineView*>(m_flash->view());
   ASSERT_NE(view, nullptr);
@@ -434,7 +434,7 @@ TEST_F(FlashObjectTest, ScriptInThePageRunsNothingElseAndReachesNothingOutside) 
   // comes in its own time, with nothing the page could send after it as a marker.
   test::Wait(3000);
   const QString ran = RequestsNamed("ranAs").join('\n');
-  EXPECT_EQ(listeners.arrivals(), QStringList()) << ran;
+  EXPECT_EQ(listeners.Arrivals(), QStringList()) << ran;
   EXPECT_FALSE(ran.contains("eval") || ran.contains("function")) << ran;
   EXPECT_EQ(IndexOf("inlineRan"), -1) << Dump();
 }

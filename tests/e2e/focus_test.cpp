@@ -22,24 +22,24 @@ const QString kEscape = Request("externalEscape", "\"escape\"");
 class Focus : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_vorn.start());
+    ASSERT_TRUE(m_vorn.Start());
     // Running and laid out: the width report comes after the first-show timers.
-    ASSERT_TRUE(m_vorn.waitForTrace("name=\"setWidth\""));
-    m_id = m_vorn.windowId();
+    ASSERT_TRUE(m_vorn.WaitForTrace("name=\"setWidth\""));
+    m_id = m_vorn.WindowId();
     ASSERT_FALSE(m_id.isEmpty());
     Xdotool({"windowactivate", "--sync", m_id});
     // Escape as the marker: its request means vorn has the keyboard and has handled what the
     // activation did before it.
     Xdotool({"key", "Escape"});
-    ASSERT_TRUE(WaitForCount(kEscape, 1)) << m_vorn.trace().join('\n');
+    ASSERT_TRUE(WaitForCount(kEscape, 1)) << m_vorn.Trace().join('\n');
   }
   void TearDown() override {
     if (m_other.state() != QProcess::NotRunning) m_other.kill(), m_other.waitForFinished();
   }
   void Xdotool(const QStringList& args) {
-    ASSERT_TRUE(m_vorn.tool("xdotool", args)) << args.join(' ');
+    ASSERT_TRUE(m_vorn.Tool("xdotool", args)) << args.join(' ');
   }
-  int Count(const QString& request) const { return m_vorn.callsToMovie().count(request); }
+  int Count(const QString& request) const { return m_vorn.CallsToMovie().count(request); }
   bool WaitForCount(const QString& request, int count) {
     return test::WaitUntil([&] { return Count(request) >= count; }, 5000);
   }
@@ -62,15 +62,15 @@ TEST_F(Focus, AnotherWindowPausesTheGameAndComingBackResumesIt) {
       OpenOtherWindow("xmessage", {"another application"}, {"--class", "Xmessage"});
   ASSERT_FALSE(other.isEmpty());
   Xdotool({"windowactivate", "--sync", other});
-  EXPECT_TRUE(WaitForCount(kPause, pauses + 1)) << m_vorn.trace().join('\n');
-  Xdotool({"windowactivate", "--sync", m_vorn.windowId()});
-  EXPECT_TRUE(WaitForCount(kUnpause, unpauses + 1)) << m_vorn.trace().join('\n');
+  EXPECT_TRUE(WaitForCount(kPause, pauses + 1)) << m_vorn.Trace().join('\n');
+  Xdotool({"windowactivate", "--sync", m_vorn.WindowId()});
+  EXPECT_TRUE(WaitForCount(kUnpause, unpauses + 1)) << m_vorn.Trace().join('\n');
 }
 
 TEST_F(Focus, MinimisingGivesTwoPauses) {
   const int pauses = Count(kPause);
   Xdotool({"windowminimize", "--sync", m_id});
-  EXPECT_TRUE(WaitForCount(kPause, pauses + 2)) << m_vorn.trace().join('\n');
+  EXPECT_TRUE(WaitForCount(kPause, pauses + 2)) << m_vorn.Trace().join('\n');
 }
 
 TEST_F(Focus, EscapeOncePerPressAndAltEnterOnTheRelease) {
@@ -81,18 +81,18 @@ TEST_F(Focus, EscapeOncePerPressAndAltEnterOnTheRelease) {
   const int escapes = Count(kEscape);
   // The server's own auto-repeat, quick enough to repeat within the holds below: X11 sends
   // each repeat as a release and a press.
-  ASSERT_TRUE(m_vorn.tool("xset", {"r", "on", "r", "rate", "250", "30"}));
+  ASSERT_TRUE(m_vorn.Tool("xset", {"r", "on", "r", "rate", "250", "30"}));
   Xdotool({"keydown", "Escape", "sleep", "1", "keyup", "Escape"});
   // Alt+Enter's request comes after everything the held Escape made.
   Xdotool(kAltEnter);
-  ASSERT_TRUE(WaitForCount(fullScreenKey, 1)) << m_vorn.trace().join('\n');
+  ASSERT_TRUE(WaitForCount(fullScreenKey, 1)) << m_vorn.Trace().join('\n');
   EXPECT_EQ(Count(kEscape), escapes + 1);
 
   // A held key as other platforms send it: the press repeats alone.
   Xdotool({"keydown", "Escape", "keydown", "Escape", "keydown", "Escape", "keyup", "Escape"});
   Xdotool({"key", "Escape"});
   Xdotool(kAltEnter);
-  ASSERT_TRUE(WaitForCount(fullScreenKey, 2)) << m_vorn.trace().join('\n');
+  ASSERT_TRUE(WaitForCount(fullScreenKey, 2)) << m_vorn.Trace().join('\n');
   EXPECT_EQ(Count(kEscape), escapes + 3);
 
   // Held Alt+Enter, repeating: one request, on the real release. Escape is the marker after
@@ -100,15 +100,15 @@ TEST_F(Focus, EscapeOncePerPressAndAltEnterOnTheRelease) {
   Xdotool(
       {"keydown", "alt", "keydown", "Return", "sleep", "0.6", "keyup", "Return", "keyup", "alt"});
   Xdotool({"key", "Escape"});
-  ASSERT_TRUE(WaitForCount(kEscape, escapes + 4)) << m_vorn.trace().join('\n');
+  ASSERT_TRUE(WaitForCount(kEscape, escapes + 4)) << m_vorn.Trace().join('\n');
   EXPECT_EQ(Count(fullScreenKey), 3);
   Xdotool({"key", "ctrl+Return", "key", "Return", "key", "Escape"});
-  ASSERT_TRUE(WaitForCount(kEscape, escapes + 5)) << m_vorn.trace().join('\n');
+  ASSERT_TRUE(WaitForCount(kEscape, escapes + 5)) << m_vorn.Trace().join('\n');
   EXPECT_EQ(Count(fullScreenKey), 3);
 }
 
 TEST_F(Focus, TheMenuKeyReachesNobodyWhileTheGameRuns) {
-  const QString log = m_vorn.installPath("xev.log");
+  const QString log = m_vorn.InstallPath("xev.log");
   const QString other = OpenOtherWindow("sh", {"-c", "exec xev -event keyboard > '" + log + "'"},
                                         {"--name", "Event Tester"});
   ASSERT_FALSE(other.isEmpty());
@@ -134,8 +134,8 @@ TEST_F(Focus, TheScreenSaverIsHeldOffWhileTheGameRuns) {
   // would have come on.
   ASSERT_TRUE(test::WaitUntil([&] { return client.SaverOn() || client.IdleMs() >= 2000; }, 10000));
   EXPECT_FALSE(client.SaverOn());
-  ASSERT_TRUE(m_vorn.closeWindow());  // the probe ignores the exit request: forced exit
-  EXPECT_EQ(m_vorn.waitForExit(20000), 0);
+  ASSERT_TRUE(m_vorn.CloseWindow());  // the probe ignores the exit request: forced exit
+  EXPECT_EQ(m_vorn.WaitForExit(20000), 0);
   EXPECT_TRUE(test::WaitUntil([&] { return client.SaverOn(); }, 5000));
 }
 

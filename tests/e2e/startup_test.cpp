@@ -11,23 +11,12 @@
 #include "desktop_tools.h"
 #include "processes.h"
 #include "qstring_printer.h"
+#include "vorn_process.h"
 #include "wait.h"
 
 namespace {
 
 const QString kDiagnostic = "vorn: Flash engine not usable: ";
-
-bool WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-QStringList ReadLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
 
 enum class Action { kOk, kCancel, kLabelClick, kWindowClose };
 
@@ -49,25 +38,18 @@ class FlashWarning : public testing::TestWithParam<WayOut> {
     // Only the executable: no engine folder beside it.
     ASSERT_TRUE(QFile::copy(bin + "/vorn", m_install.filePath("vorn")));
     if (GetParam().configured) {
-      ASSERT_TRUE(WriteFile(m_install.filePath("CONFIG/application.ini"),
-                            "\xEF\xBB\xBF[Game]\r\n"
-                            "FlashWarning=This game needs Flash 10 or later. "
-                            "Click this text to download it.\r\n"
-                            "FlashLink=\\\\server\\share\\get flash.exe\r\n"));
+      ASSERT_TRUE(test::WriteFile(m_install.filePath("CONFIG/application.ini"),
+                                  "\xEF\xBB\xBF[Game]\r\n"
+                                  "FlashWarning=This game needs Flash 10 or later. "
+                                  "Click this text to download it.\r\n"
+                                  "FlashLink=\\\\server\\share\\get flash.exe\r\n"));
     }
-    // A stand-in browser that records each argument it is given on a line of its own.
-    m_browserLog = m_install.filePath("browser.log");
-    m_browser = m_install.filePath("fake-bin/xdg-open");
-    ASSERT_TRUE(WriteFile(m_browser, QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' "
-                                             "\"$a\" >> '%1'; done\n")
-                                         .arg(m_browserLog)
-                                         .toUtf8()));
-    ASSERT_TRUE(QFile::setPermissions(m_browser, QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(test::WriteStandInBrowser(m_browserFolder, m_browserLog));
   }
 
   QTemporaryDir m_install;
-  QString m_browser;
-  QString m_browserLog;
+  const QString m_browserFolder = m_install.filePath("fake-bin");
+  const QString m_browserLog = m_install.filePath("browser.log");
 };
 
 TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
@@ -75,7 +57,7 @@ TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
   QProcess vorn;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("VORN_ENGINE_DIR");
-  env.insert("PATH", m_install.filePath("fake-bin") + ":" + env.value("PATH"));
+  env.insert("PATH", m_browserFolder + ":" + env.value("PATH"));
   vorn.setProcessEnvironment(env);
   vorn.start(m_install.filePath("vorn"), {});
   ASSERT_TRUE(vorn.waitForStarted());
@@ -129,8 +111,8 @@ TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
   // The browser starts detached and may still be writing when vorn has ended; but vorn only
   // went on once it had started. So with no stand-in browser running, all it wrote is there.
   EXPECT_TRUE(test::WaitUntil(
-      [&] { return test::ProcessesRunning(QFile::encodeName(m_browser)).isEmpty(); }, 10000));
-  EXPECT_EQ(ReadLines(m_browserLog), way.opened);
+      [&] { return test::ProcessesRunning(QFile::encodeName(m_browserFolder)).isEmpty(); }, 10000));
+  EXPECT_EQ(test::ReadLines(m_browserLog), way.opened);
 }
 
 const QStringList kLink{"//server/share/get flash.exe"};
