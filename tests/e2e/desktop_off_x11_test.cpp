@@ -39,12 +39,7 @@ int RunOffscreen(int argc, char** argv) {
 
 TEST(DesktopOffX11, EveryServiceIsInert) {
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {"--offscreen"});
-  ASSERT_TRUE(child.waitForFinished(20000));
+  ASSERT_TRUE(test::RunAgainOffscreen(child, {"--offscreen"}));
   EXPECT_EQ(child.exitCode(), 0);
   EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), "offscreen 0 0 0");
 }

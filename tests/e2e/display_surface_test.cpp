@@ -197,8 +197,7 @@ TEST_P(SwitchedChildEnds, AndTheEarlierModeComesBack) {
   const WayOut& way = GetParam();
   const QString before = Layout();
   QProcess child;
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {"--child", way.name});
+  test::StartAgain(child, {"--child", way.name});
   ASSERT_TRUE(child.waitForStarted(10000));
   ASSERT_TRUE(test::WaitUntil([&] { return child.canReadLine() || !child.isOpen(); }, 20000));
   ASSERT_EQ(child.readLine().trimmed(), "switched Ok");
@@ -236,12 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SurfaceWithoutX11, FullScreenIsAnErrorAndWindowedStillWorks) {
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {"--child", "offscreen"});
-  ASSERT_TRUE(child.waitForFinished(20000));
+  ASSERT_TRUE(test::RunAgainOffscreen(child, {"--child", "offscreen"}));
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(child.exitCode(), 7);
   EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),

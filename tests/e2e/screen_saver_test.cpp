@@ -43,10 +43,7 @@ TEST(ServerScreenSaver, StaysOffWhileInhibitedAndComesBackAfterRelease) {
 // answers Inhibit with cookies 41, 42, ... and prints each call as a line.
 class FakeScreenSaverService {
  public:
-  FakeScreenSaverService() {
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.start(QCoreApplication::applicationFilePath(), {"--fake-screen-saver"});
-  }
+  FakeScreenSaverService() { test::StartAgain(m_process, {"--fake-screen-saver"}); }
   ~FakeScreenSaverService() {
     m_process.kill();
     m_process.waitForFinished(5000);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -36,6 +37,19 @@ ChildMode::ChildMode(const char* flag, int (*run)(int argc, char** argv)) {
 
 BeforeApplication::BeforeApplication(void (*prepare)()) {
   Registered().beforeApplication.push_back(prepare);
+}
+
+void StartAgain(QProcess& child, const QStringList& arguments) {
+  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  child.start(QCoreApplication::applicationFilePath(), arguments);
+}
+
+bool RunAgainOffscreen(QProcess& child, const QStringList& arguments) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  child.setProcessEnvironment(env);
+  StartAgain(child, arguments);
+  return child.waitForFinished(20000);
 }
 
 }  // namespace test
