@@ -76,14 +76,21 @@ void XClient::SetLocks(unsigned locks) {
 }
 
 int XClient::PressesReceived(KeyCode key) {
-  // Events the server sent before it answered a sync are all in the queue by then.
-  XSync(m_display, False);
+  const KeyCode marker = KeyFor("a");
+  Tap(marker);
   int presses = 0;
-  XEvent event;
-  while (XCheckTypedWindowEvent(m_display, m_window, KeyPress, &event)) {
-    if (event.xkey.keycode == key) ++presses;
-  }
-  return presses;
+  bool marked = false;
+  WaitUntil(
+      [&] {
+        XEvent event;
+        while (!marked && XCheckTypedWindowEvent(m_display, m_window, KeyPress, &event)) {
+          if (event.xkey.keycode == marker) marked = true;
+          if (event.xkey.keycode == key) ++presses;
+        }
+        return marked;
+      },
+      5000);
+  return marked ? presses : -1;
 }
 
 bool XClient::GrabKey(KeyCode key, unsigned locks) {

@@ -36,7 +36,9 @@ class XClient {
   void Tap(KeyCode key, int holdMs = 0);
   /// Sets the lock modifiers to `locks` (Locks bits) without pressing keys.
   void SetLocks(unsigned locks);
-  /// The presses of `key` that reached this client's window since the last call.
+  /// The presses of `key` that reached this client's window since the last call, counted once
+  /// the press of a marker key ("a", tapped here) has come after them: key events come in the
+  /// order they were made. -1 when the marker did not come (the window lost the focus).
   int PressesReceived(KeyCode key);
   /// Grabs `key` on the root window with exactly the lock modifiers `locks`; whether the
   /// server agreed.
