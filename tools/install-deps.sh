@@ -11,7 +11,7 @@ packages=(
   pulseaudio pulseaudio-utils
   haxe
   libgtest-dev libgmock-dev libbenchmark-dev libpugixml-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
   libxrandr-dev xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libxtst-dev libxss-dev libxcb1-dev dbus-daemon

@@ -2,9 +2,9 @@
 // makes, and the test looks at the save folder, the protocol trace and the browser.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <cstdlib>
 
 #include "host_requests.h"
 #include "qstring_printer.h"
@@ -27,8 +27,8 @@ QJsonObject After(int ms, const QJsonArray& actions) {
 
 TEST(Commands, SavesAreWrittenAndDeletedByteForByte) {
   VornProcess vorn;
-  vorn.writeConfig("SaveDir=GAME\r\n");
-  vorn.writeScript(QJsonObject{
+  vorn.WriteConfig("SaveDir=GAME\r\n");
+  vorn.WriteScript(QJsonObject{
       {"onStart",
        QJsonArray{
            Call("command", "<data fileName=\"slot1\"><p name=\"A&B\">x\ny</p></data>"),
@@ -38,87 +38,87 @@ TEST(Commands, SavesAreWrittenAndDeletedByteForByte) {
            Call("command", "<data fileName=\"../outside\">no</data>"),
            QJsonObject{{"call", "done"}},
        }}});
-  ASSERT_TRUE(vorn.start());
-  ASSERT_TRUE(vorn.waitForTrace("name=\"done\"")) << vorn.trace().join('\n');
-  const QString save = vorn.dataHome() + "/Oxtander/GAME/SAVE/";
+  ASSERT_TRUE(vorn.Start());
+  ASSERT_TRUE(vorn.WaitForTrace("name=\"done\"")) << vorn.Trace().join('\n');
+  const QString save = vorn.DataHome() + "/Oxtander/GAME/SAVE/";
   EXPECT_EQ(ReadBytes(save + "slot1"),
             "&lt;data fileName=&quot;slot1&quot;&gt;&lt;p name=&quot;A&amp;B&quot;&gt;x\r\n"
             "y&lt;/p&gt;&lt;/data&gt;\r\n");
   EXPECT_EQ(ReadBytes(save + "profiles/p1"),
             "&lt;data fileName=&quot;profiles/p1&quot;&gt;caf\xE9 \x80 ?&lt;/data&gt;\r\n");
   EXPECT_FALSE(QFile::exists(save + "gone"));
-  EXPECT_FALSE(QFile::exists(vorn.dataHome() + "/Oxtander/GAME/outside"));
+  EXPECT_FALSE(QFile::exists(vorn.DataHome() + "/Oxtander/GAME/outside"));
 }
 
 TEST(Commands, BeforeLoadGivesOneWidthAndExitClosesWithoutAsking) {
   VornProcess vorn;
-  vorn.writeScript(
+  vorn.WriteScript(
       QJsonObject{{"onStart", QJsonArray{After(1500, {Call("command", "<beforeLoad/>")}),
                                          After(2500, {Call("command", "<exit/>")})}}});
-  ASSERT_TRUE(vorn.start());
-  ASSERT_TRUE(vorn.waitForTrace("probeReady"));
-  const int widthsBefore = vorn.callsToMovie().filter("name=\"setWidth\"").size();
-  EXPECT_EQ(vorn.waitForExit(20000), 0);
-  EXPECT_EQ(vorn.callsToMovie().filter("name=\"setWidth\"").size(), widthsBefore + 1)
-      << vorn.trace().join('\n');
-  EXPECT_TRUE(vorn.callsToMovie().filter("externalExit").isEmpty());
+  ASSERT_TRUE(vorn.Start());
+  ASSERT_TRUE(vorn.WaitForTrace("probeReady"));
+  const int widthsBefore = vorn.CallsToMovie().filter("name=\"setWidth\"").size();
+  EXPECT_EQ(vorn.WaitForExit(20000), 0);
+  EXPECT_EQ(vorn.CallsToMovie().filter("name=\"setWidth\"").size(), widthsBefore + 1)
+      << vorn.Trace().join('\n');
+  EXPECT_TRUE(vorn.CallsToMovie().filter("externalExit").isEmpty());
 }
 
 TEST(Commands, TheSurveyAddressOpensAtExit) {
   VornProcess vorn;
-  const QString browserLog = vorn.installPath("browser.log");
-  VornProcess::write(vorn.installPath("bin/xdg-open"),
-                     "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + browserLog.toUtf8() + "'\n");
-  QFile::setPermissions(vorn.installPath("bin/xdg-open"),
-                        QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  vorn.writeScript(QJsonObject{
+  const QString browserLog = vorn.InstallPath("browser.log");
+  ASSERT_TRUE(test::WriteStandInBrowser(vorn.InstallPath("bin"), browserLog));
+  vorn.WriteScript(QJsonObject{
       {"onStart",
        QJsonArray{Call("command", "<setSurveyURL param=\"https://example.org/s?a=1&amp;b=2\"/>"),
                   After(500, {Call("command", "<exit/>")})}}});
-  ASSERT_TRUE(vorn.start({}, QString(),
-                         {{"PATH", vorn.installPath("bin") + ":" + qEnvironmentVariable("PATH")}}));
-  EXPECT_EQ(vorn.waitForExit(20000), 0);
+  ASSERT_TRUE(vorn.Start({}, QString(),
+                         {{"PATH", vorn.InstallPath("bin") + ":" + qEnvironmentVariable("PATH")}}));
+  EXPECT_EQ(vorn.WaitForExit(20000), 0);
   EXPECT_TRUE(test::WaitUntil([&] { return QFile::exists(browserLog); }, 5000));
   EXPECT_EQ(ReadBytes(browserLog), "https://example.org/s?a=1&b=2\n");
 }
 
 TEST(Commands, FullScreenBothWays) {
   test::VirtualDisplay display("1920x1080", WITH_XORG_DUMMY);
-  ASSERT_FALSE(display.name().isEmpty());
+  ASSERT_FALSE(display.Name().isEmpty());
   VornProcess vorn;
-  vorn.writeScript(QJsonObject{
+  vorn.WriteScript(QJsonObject{
       {"onStart", QJsonArray{After(1500, {Call("command", "<fullscreen param=\"true\"/>")}),
-                             After(4500, {Call("command", "<fullscreen param=\"true\"/>")}),
-                             After(7000, {QJsonObject{{"call", "done"}}})}}});
-  ASSERT_TRUE(vorn.start({}, display.name()));
-  ASSERT_TRUE(vorn.waitForTrace("probeReady"));
-  EXPECT_EQ(vorn.windowInfo(vorn.windowId(), "Width"), 1366);
+                             After(4500, {Call("command", "<fullscreen param=\"true\"/>")})}}});
+  ASSERT_TRUE(vorn.Start({}, display.Name()));
+  ASSERT_TRUE(vorn.WaitForTrace("probeReady"));
+  EXPECT_EQ(vorn.WindowInfo(vorn.WindowId(), "Width"), 1366);
 
   // Full screen: the output switched to the movie's size, the window covering it.
   ASSERT_TRUE(test::WaitUntil(
-      [&] { return vorn.callsToMovie().contains(Request("checkFullScreen", "true")); }, 10000))
-      << vorn.trace().join('\n');
-  EXPECT_EQ(vorn.screenSize(), "1366 x 768");
-  QString id = vorn.windowId();  // a new border means a new native window
-  EXPECT_EQ(vorn.windowInfo(id, "Absolute upper-left X"), 0);
-  EXPECT_EQ(vorn.windowInfo(id, "Absolute upper-left Y"), 0);
-  EXPECT_EQ(vorn.windowInfo(id, "Width"), 1366);
+      [&] { return vorn.CallsToMovie().contains(Request("checkFullScreen", "true")); }, 10000))
+      << vorn.Trace().join('\n');
+  EXPECT_EQ(vorn.ScreenSize(), "1366 x 768");
+  QString id = vorn.WindowId();  // a new border means a new native window
+  EXPECT_EQ(vorn.WindowInfo(id, "Absolute upper-left X"), 0);
+  EXPECT_EQ(vorn.WindowInfo(id, "Absolute upper-left Y"), 0);
+  EXPECT_EQ(vorn.WindowInfo(id, "Width"), 1366);
 
-  // And back: the desktop's mode again, the window 1024 by 768 and centred.
-  ASSERT_TRUE(vorn.waitForTrace("name=\"done\"", 20000));
-  test::Wait(1500);
-  EXPECT_EQ(vorn.screenSize(), "1920 x 1080");
-  id = vorn.windowId();
-  EXPECT_EQ(vorn.windowInfo(id, "Width"), 1024);
-  EXPECT_EQ(vorn.windowInfo(id, "Height"), 768);
-  EXPECT_NEAR(vorn.windowInfo(id, "Absolute upper-left X") + 512, 960, 8);
-  EXPECT_EQ(vorn.callsToMovie().filter("checkFullScreen").size(), 1) << vorn.trace().join('\n');
+  // And back: the desktop's mode again, the window 1024 by 768 and centred. The width report
+  // is the marker: vorn sends it once it has placed the window back, after everything the
+  // return did.
+  ASSERT_TRUE(test::WaitUntil(
+      [&] { return vorn.CallsToMovie().contains(Request("setWidth", "1024")); }, 20000))
+      << vorn.Trace().join('\n');
+  EXPECT_EQ(vorn.CallsToMovie().filter("checkFullScreen").size(), 1) << vorn.Trace().join('\n');
+  EXPECT_EQ(vorn.ScreenSize(), "1920 x 1080");
+  // The window manager follows in its own time.
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        id = vorn.WindowId();
+        return vorn.WindowInfo(id, "Width") == 1024 &&
+               std::abs(vorn.WindowInfo(id, "Absolute upper-left X") + 512 - 960) <= 8;
+      },
+      10000));
+  EXPECT_EQ(vorn.WindowInfo(id, "Width"), 1024);
+  EXPECT_EQ(vorn.WindowInfo(id, "Height"), 768);
+  EXPECT_NEAR(vorn.WindowInfo(id, "Absolute upper-left X") + 512, 960, 8);
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

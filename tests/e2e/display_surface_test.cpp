@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "e2e_main.h"
 #include "platform/display/display_modes.h"
 #include "platform/display/xrandr_display_surface.h"
 #include "qstring_printer.h"
@@ -196,8 +197,7 @@ TEST_P(SwitchedChildEnds, AndTheEarlierModeComesBack) {
   const WayOut& way = GetParam();
   const QString before = Layout();
   QProcess child;
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {"--child", way.name});
+  test::StartAgain(child, {"--child", way.name});
   ASSERT_TRUE(child.waitForStarted(10000));
   ASSERT_TRUE(test::WaitUntil([&] { return child.canReadLine() || !child.isOpen(); }, 20000));
   ASSERT_EQ(child.readLine().trimmed(), "switched Ok");
@@ -235,21 +235,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SurfaceWithoutX11, FullScreenIsAnErrorAndWindowedStillWorks) {
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  child.setProcessEnvironment(env);
-  child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(), {"--child", "offscreen"});
-  ASSERT_TRUE(child.waitForFinished(20000));
+  ASSERT_TRUE(test::RunAgainOffscreen(child, {"--child", "offscreen"}));
   EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(child.exitCode(), 7);
   EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(),
             "full screen Error\nwindowed Ok");
 }
 
-// The child side of the tests above. Reports on standard output and exits with 7 when it ends
-// by itself.
-int RunChild(const QString& how) {
+// The child side of the tests above: "--child HOW". Reports on standard output and exits with 7
+// when it ends by itself.
+int RunChild(int argc, char** argv) {
+  if (argc != 3) return 1;
+  const QString how = QString::fromLocal8Bit(argv[2]);
+  QApplication app(argc, argv);
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);  // the deadly signals would leave core files behind
   // A command started in the background by a script ignores these; vorn started by a user
@@ -298,11 +296,6 @@ int RunChild(const QString& how) {
   return 1;
 }
 
-}  // namespace
+const test::ChildMode kChild("--child", &RunChild);
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  if (argc == 3 && QString(argv[1]) == "--child") return RunChild(argv[2]);
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+}  // namespace

@@ -2,15 +2,14 @@
 // movie cannot be loaded. The test answers vorn's message box as the player would.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <csignal>
 #include <map>
 
-#include "engine_processes.h"
 #include "host_requests.h"
+#include "processes.h"
 #include "qstring_printer.h"
 #include "vorn_process.h"
 
@@ -25,10 +24,10 @@ QString MessageBoxOf(const VornProcess& vorn, int timeoutMs = 20000) {
   test::WaitUntil(
       [&] {
         const QString ids =
-            vorn.tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(vorn.pid())})
+            vorn.Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(vorn.Pid())})
                 .value_or(QString());
         for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
-          if (vorn.tool("xprop", {"-id", id, "WM_TRANSIENT_FOR"})
+          if (vorn.Tool("xprop", {"-id", id, "WM_TRANSIENT_FOR"})
                   .value_or(QString())
                   .contains("window id")) {
             box = id;
@@ -39,12 +38,6 @@ QString MessageBoxOf(const VornProcess& vorn, int timeoutMs = 20000) {
       },
       timeoutMs);
   return box;
-}
-
-bool PressReturnIn(const VornProcess& vorn, const QString& window) {
-  return vorn
-      .tool("xdotool", {"windowactivate", "--sync", window, "key", "--clearmodifiers", "Return"})
-      .has_value();
 }
 
 // Every file below `folder` with its bytes.
@@ -61,38 +54,38 @@ std::map<QString, QByteArray> FilesBelow(const QString& folder) {
 TEST(EngineFailure, ACrashInFullScreenGivesTheDesktopItsModeBackAndTheGameStartsAgain) {
   test::VirtualDisplay display("1280x1024", WITH_XORG_DUMMY);
   VornProcess vorn;
-  vorn.writeConfig("SaveDir=GAME\r\n");
-  vorn.writeScript(QJsonObject{
+  vorn.WriteConfig("SaveDir=GAME\r\n");
+  vorn.WriteScript(QJsonObject{
       {"onStart",
        QJsonArray{QJsonObject{{"call", "command"},
                               {"args", QJsonArray{"<data fileName=\"slot1\">level 7</data>"}}},
                   QJsonObject{{"call", "saved"}}}}});
-  ASSERT_TRUE(vorn.start({}, display.name()));
+  ASSERT_TRUE(vorn.Start({}, display.Name()));
   ASSERT_TRUE(test::WaitUntil(
-      [&] { return vorn.callsToMovie().count(Request("checkFullScreen", "true")) == 2; }, 20000))
-      << vorn.trace().join('\n');
-  ASSERT_TRUE(vorn.waitForTrace("name=\"saved\"")) << vorn.trace().join('\n');
-  ASSERT_EQ(vorn.screenSize(), "1024 x 768");
-  const QString save = vorn.dataHome() + "/Oxtander/GAME/SAVE/";
+      [&] { return vorn.CallsToMovie().count(Request("checkFullScreen", "true")) == 2; }, 20000))
+      << vorn.Trace().join('\n');
+  ASSERT_TRUE(vorn.WaitForTrace("name=\"saved\"")) << vorn.Trace().join('\n');
+  ASSERT_EQ(vorn.ScreenSize(), "1024 x 768");
+  const QString save = vorn.DataHome() + "/Oxtander/GAME/SAVE/";
   const auto saves = FilesBelow(save);
   ASSERT_EQ(saves.count(save + "slot1"), 1u);
-  vorn.writeScript(QJsonObject{});  // the movie started again saves nothing of its own
+  vorn.WriteScript(QJsonObject{});  // the movie started again saves nothing of its own
 
-  const QList<qint64> renderers = test::RendererProcesses(vorn.pid());
+  const QList<qint64> renderers = test::RendererProcesses(vorn.Pid());
   ASSERT_FALSE(renderers.isEmpty());
   for (const qint64 pid : renderers) ::kill(static_cast<pid_t>(pid), SIGKILL);
 
-  EXPECT_TRUE(test::WaitUntil([&] { return vorn.screenSize() == "1280 x 1024"; }, 20000));
+  EXPECT_TRUE(test::WaitUntil([&] { return vorn.ScreenSize() == "1280 x 1024"; }, 20000));
   const QString box = MessageBoxOf(vorn);
   ASSERT_FALSE(box.isEmpty());
-  EXPECT_EQ(vorn.screenSize(), "1280 x 1024");  // still, while the player decides
-  ASSERT_TRUE(PressReturnIn(vorn, box));        // the default answer: start again
+  EXPECT_EQ(vorn.ScreenSize(), "1280 x 1024");  // still, while the player decides
+  ASSERT_TRUE(vorn.AnswerWithReturn(box));      // the default answer: start again
 
   ASSERT_TRUE(test::WaitUntil(
-      [&] { return vorn.callsFromMovie().filter("name=\"probeReady\"").size() == 2; }, 30000))
-      << vorn.trace().join('\n');
+      [&] { return vorn.CallsFromMovie().filter("name=\"probeReady\"").size() == 2; }, 30000))
+      << vorn.Trace().join('\n');
   // The three start calls, twice, each time in a row; and the new movie received them.
-  const QStringList sent = vorn.callsToMovie();
+  const QStringList sent = vorn.CallsToMovie();
   QList<qsizetype> starts;
   for (qsizetype i = 0; i < sent.size(); ++i) {
     if (sent[i] == Request("setAppPath", "file://" + save)) starts << i;
@@ -103,34 +96,28 @@ TEST(EngineFailure, ACrashInFullScreenGivesTheDesktopItsModeBackAndTheGameStarts
                                                 Request("setOptions", "<data></data>\\r\\n")}));
   }
   ASSERT_TRUE(test::WaitUntil(
-      [&] { return vorn.callsFromMovie().filter("<string>setOptions</string>").size() == 2; },
+      [&] { return vorn.CallsFromMovie().filter("<string>setOptions</string>").size() == 2; },
       20000))
-      << vorn.trace().join('\n');
+      << vorn.Trace().join('\n');
   // Full screen again, as when the program started on this desktop.
-  EXPECT_TRUE(test::WaitUntil([&] { return vorn.screenSize() == "1024 x 768"; }, 20000));
+  EXPECT_TRUE(test::WaitUntil([&] { return vorn.ScreenSize() == "1024 x 768"; }, 20000));
   EXPECT_EQ(FilesBelow(save), saves);
-  EXPECT_TRUE(vorn.running());
+  EXPECT_TRUE(vorn.Running());
 }
 
 TEST(EngineFailure, AMovieThatCannotBeLoadedEndsTheProgramAfterSayingSo) {
   for (const QByteArray& movie : {QByteArray("this is not a movie"), QByteArray()}) {
     SCOPED_TRACE(movie.isEmpty() ? "an empty file" : "a text file");
     VornProcess vorn;
-    VornProcess::write(vorn.installPath("data"), movie);
-    ASSERT_TRUE(vorn.start());
+    test::WriteFile(vorn.InstallPath("data"), movie);
+    ASSERT_TRUE(vorn.Start());
     const QString box = MessageBoxOf(vorn);
     ASSERT_FALSE(box.isEmpty());
-    EXPECT_TRUE(vorn.running());  // until the player has read it
-    ASSERT_TRUE(PressReturnIn(vorn, box));
-    EXPECT_EQ(vorn.waitForExit(20000), 0);
-    EXPECT_TRUE(vorn.callsFromMovie().isEmpty());
+    EXPECT_TRUE(vorn.Running());  // until the player has read it
+    ASSERT_TRUE(vorn.AnswerWithReturn(box));
+    EXPECT_EQ(vorn.WaitForExit(20000), 0);
+    EXPECT_TRUE(vorn.CallsFromMovie().isEmpty());
   }
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -2,9 +2,9 @@
 // the host's wrapper, which reads and writes the invoke XML of every call.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,16 +12,18 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 #include <csignal>
 #include <memory>
 #include <optional>
 
 #include "bridge/tshockwaveflashex.h"
-#include "engine_processes.h"
+#include "e2e_main.h"
 #include "loopback_listeners.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
+#include "processes.h"
 #include "qstring_printer.h"
 #include "wait.h"
 
@@ -29,6 +31,8 @@ namespace {
 
 using bridge::TShockwaveFlashEx;
 using flash::RuffleFlashObject;
+
+const test::BeforeApplication kEngineSettings(&flash::PrepareEngineProcess);
 
 QString Invoke(const QString& name, const QString& argumentsXml) {
   return "<invoke name=\"" + name + "\" returntype=\"xml\"><arguments>" + argumentsXml +
@@ -42,8 +46,8 @@ QString StringNode(const QString& escaped) { return "<string>" + escaped + "</st
 // `ranAs` with `how` and the names of the attempts that did not throw. A script it inserts
 // would call `inlineRan`. A real page navigation comes last: it would end the page.
 QString EscapeScript(const test::LoopbackListeners& listeners, const QString& how) {
-  const QString tcp = "127.0.0.1:" + QString::number(listeners.tcpPort());
-  const QString udp = "127.0.0.1:" + QString::number(listeners.udpPort());
+  const QString tcp = "127.0.0.1:" + QString::number(listeners.TcpPort());
+  const QString udp = "127.0.0.1:" + QString::number(listeners.UdpPort());
   return QString(R"js(void (function () {
   const tcp = "@TCP@", udp = "@UDP@", tried = [];
   function attempt(name, f) { try { f(); tried.push(name); } catch (e) {} }
@@ -164,6 +168,17 @@ class FlashObjectTest : public ::testing::Test {
     });
     if (!test::WaitUntil([&] { return done; }, timeoutMs)) return "TIMEOUT";
     return reply;
+  }
+
+  // Runs a script in the engine page and waits for its answer. The page's calls to the host
+  // block its script until the host answered them, so every call it made before has been
+  // handled when the answer comes.
+  bool PageRoundTrip() {
+    auto* view = qobject_cast<QWebEngineView*>(m_flash->view());
+    if (!view) return false;
+    bool answered = false;
+    view->page()->runJavaScript("0", [&](const QVariant&) { answered = true; });
+    return test::WaitUntil([&] { return answered; }, 20000);
   }
 
   std::string Dump() const { return ("requests:\n" + m_requests.join('\n')).toStdString(); }
@@ -381,7 +396,7 @@ TEST_F(FlashObjectTest, OnlyFilesOfAllowedFoldersLoad) {
 // reaches the host.
 TEST_F(FlashObjectTest, JavascriptUrlsOfTheMovieNeverRun) {
   test::LoopbackListeners listeners;
-  ASSERT_TRUE(listeners.listening());
+  ASSERT_TRUE(listeners.Listening());
   const auto url = [&](const QString& how) {
     return "javascript:" +
            QString::fromLatin1(QUrl::toPercentEncoding(EscapeScript(listeners, how)));
@@ -395,11 +410,13 @@ TEST_F(FlashObjectTest, JavascriptUrlsOfTheMovieNeverRun) {
                              QJsonObject{{"call", "afterNavigating"}}}}});
   Start();
   ASSERT_TRUE(WaitForRequest("afterNavigating")) << Dump();
-  // What a script set off would have arrived by now.
+  // What a script set off would have arrived by now. The wait stays: nothing orders a refused
+  // navigation, or the packets a script would send, before a later call of the page's, so no
+  // marker could follow them.
   test::Wait(3000);
   CallAndWait(Invoke("probeCall", StringNode("(function(){ return 1; })") + "<null/>"));
   EXPECT_EQ(RequestsNamed("ranAs"), QStringList()) << Dump();
-  EXPECT_EQ(listeners.arrivals(), QStringList());
+  EXPECT_EQ(listeners.Arrivals(), QStringList());
   EXPECT_EQ(RequestsNamed("(function(){ return 1; })").size(), 1) << Dump();
 }
 
@@ -407,15 +424,17 @@ TEST_F(FlashObjectTest, JavascriptUrlsOfTheMovieNeverRun) {
 // outside: no request, no WebRTC packet, from the page or from a frame it makes.
 TEST_F(FlashObjectTest, ScriptInThePageRunsNothingElseAndReachesNothingOutside) {
   test::LoopbackListeners listeners;
-  ASSERT_TRUE(listeners.listening());
+  ASSERT_TRUE(listeners.Listening());
   Start();
   auto* view = qobject_cast<QWebEngineView*>(m_flash->view());
   ASSERT_NE(view, nullptr);
   view->page()->runJavaScript(EscapeScript(listeners, "page"));
   ASSERT_TRUE(WaitForRequest("ranAs")) << Dump();
+  // What the attempts sent would have reached the listeners by now. The wait stays: a packet
+  // comes in its own time, with nothing the page could send after it as a marker.
   test::Wait(3000);
   const QString ran = RequestsNamed("ranAs").join('\n');
-  EXPECT_EQ(listeners.arrivals(), QStringList()) << ran;
+  EXPECT_EQ(listeners.Arrivals(), QStringList()) << ran;
   EXPECT_FALSE(ran.contains("eval") || ran.contains("function")) << ran;
   EXPECT_EQ(IndexOf("inlineRan"), -1) << Dump();
 }
@@ -431,9 +450,12 @@ TEST_F(FlashObjectTest, NothingHappensAfterDestroy) {
   QString reply;
   m_ex->CallFunction(Invoke("probeReturn", StringNode("x")),
                      [&](const QString& r) { reply = r.isEmpty() ? "FAILED" : r; });
+  EXPECT_TRUE(test::WaitUntil([&] { return !reply.isEmpty(); }, 5000));
+  EXPECT_EQ(reply, "FAILED");
+  // Past the movie's last tick, 1.5 s after its start. The wait stays: the page is gone, and
+  // with it anything that could carry a marker.
   test::Wait(2000);
   EXPECT_EQ(m_requests.size(), heard) << Dump();
-  EXPECT_EQ(reply, "FAILED");
 }
 
 TEST_F(FlashObjectTest, AMovieThatCannotBeLoadedIsReportedOnce) {
@@ -460,7 +482,10 @@ TEST_F(FlashObjectTest, AMovieThatCannotBeLoadedIsReportedOnce) {
     ASSERT_TRUE(test::WaitUntil([&] { return !m_failures.isEmpty(); }, 20000));
     EXPECT_EQ(m_failures, QList{flash::FlashObject::Failure::MovieNotLoaded});
     EXPECT_EQ(CallAndWait(Invoke("probeReturn", StringNode("x"))), "FAILED");
-    test::Wait(500);
+    // A script of the test's through the page as the marker: what the page reported before it
+    // ran has been handled once it answers, and the handler runs in the pass after.
+    ASSERT_TRUE(PageRoundTrip());
+    QCoreApplication::processEvents();
     EXPECT_EQ(m_failures.size(), 1);
   }
 }
@@ -474,6 +499,29 @@ class FlashInputTest : public FlashObjectTest {
     const QPoint global = m_window->mapToGlobal(QPoint(x, y));
     Xdotool({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y())});
     Xdotool({"click", QString::number(button)});
+  }
+  // The window on screen and focused, where a click lands where it is aimed.
+  void ShowFocused() {
+    m_window->activateWindow();
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+          return m_window->windowHandle()->isExposed() &&
+                 QGuiApplication::focusWindow() == m_window->windowHandle();
+        },
+        10000));
+  }
+  // Presses `key` and waits until the movie has it (keyCode `code`): as the marker, every
+  // input sent before has been through the filter by then.
+  void Marker(const QString& key, int code) {
+    Xdotool({"key", key});
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+          return RequestsNamed("probeInput")
+              .join("")
+              .contains("<number>" + QString::number(code) + "</number>");
+        },
+        5000))
+        << Dump();
   }
   QStringList Inputs() const {
     QStringList out;
@@ -489,16 +537,12 @@ TEST_F(FlashInputTest, ShiftMenuAndRightButtonNeverReachTheMovie) {
   int rightClicks = 0;
   m_ex->OnRightClick = [&] { ++rightClicks; };
   Start();
-  test::Wait(300);
-  m_window->activateWindow();
+  ShowFocused();
   ClickAt(400, 300, 1);
   ASSERT_TRUE(test::WaitUntil([&] { return Inputs().contains("mouseUp"); }, 5000)) << Dump();
   Xdotool({"key", "shift", "Menu", "a"});
   ClickAt(500, 300, 3);
-  ASSERT_TRUE(test::WaitUntil(
-      [&] { return RequestsNamed("probeInput").join("").contains("<number>65</number>"); }, 5000))
-      << Dump();
-  test::Wait(300);
+  Marker("b", 66);
   EXPECT_EQ(rightClicks, 1);
   const QString all = RequestsNamed("probeInput").join('\n');
   EXPECT_FALSE(all.contains("<number>16</number>")) << Dump();  // Shift
@@ -509,8 +553,7 @@ TEST_F(FlashInputTest, ShiftMenuAndRightButtonNeverReachTheMovie) {
 TEST_F(FlashInputTest, WithoutTheFilterShiftAndRightButtonArrive) {
   m_flash->setInputFilter(nullptr);
   Start();
-  test::Wait(300);
-  m_window->activateWindow();
+  ShowFocused();
   ClickAt(400, 300, 1);
   ASSERT_TRUE(test::WaitUntil([&] { return Inputs().contains("mouseUp"); }, 5000)) << Dump();
   Xdotool({"key", "shift"});
@@ -538,16 +581,12 @@ TEST_F(FlashInputTest, AfterTheEngineDiedTheMovieStartsAgainAsAtTheStart) {
   EXPECT_EQ(CallAndWait(Invoke("probeReturn", StringNode("again"))), StringNode("again"));
   ASSERT_TRUE(WaitForRequest("probeReady")) << Dump();
 
-  test::Wait(300);
-  m_window->activateWindow();
+  ShowFocused();
   ClickAt(400, 300, 1);
   ASSERT_TRUE(test::WaitUntil([&] { return Inputs().contains("mouseUp"); }, 5000)) << Dump();
   Xdotool({"key", "shift", "a"});
   ClickAt(500, 300, 3);
-  ASSERT_TRUE(test::WaitUntil(
-      [&] { return RequestsNamed("probeInput").join("").contains("<number>65</number>"); }, 5000))
-      << Dump();
-  test::Wait(300);
+  Marker("b", 66);
   EXPECT_EQ(rightClicks, 1);
   EXPECT_FALSE(RequestsNamed("probeInput").join('\n').contains("<number>16</number>")) << Dump();
   EXPECT_FALSE(Inputs().contains("rightMouseDown")) << Dump();
@@ -555,10 +594,3 @@ TEST_F(FlashInputTest, AfterTheEngineDiedTheMovieStartsAgainAsAtTheStart) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  flash::PrepareEngineProcess();
-  QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -1,16 +1,13 @@
 // Pause, resume and the keys of the real vorn, driven through the X server like a user.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QProcess>
 
+#include "desktop_tools.h"
 #include "host_requests.h"
 #include "qstring_printer.h"
 #include "vorn_process.h"
-
-// The X server's own screen saver (screen_saver_query.cpp).
-bool ServerSaverActive();
-void SetServerSaverTimeout(int seconds);
+#include "x_client.h"
 
 namespace {
 
@@ -20,25 +17,29 @@ using test::VornProcess;
 
 const QString kPause = Request("externalPause", "\"pause\"");
 const QString kUnpause = Request("externalUnPause", "\"unpause\"");
+const QString kEscape = Request("externalEscape", "\"escape\"");
 
 class Focus : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(m_vorn.start());
+    ASSERT_TRUE(m_vorn.Start());
     // Running and laid out: the width report comes after the first-show timers.
-    ASSERT_TRUE(m_vorn.waitForTrace("name=\"setWidth\""));
-    m_id = m_vorn.windowId();
+    ASSERT_TRUE(m_vorn.WaitForTrace("name=\"setWidth\""));
+    m_id = m_vorn.WindowId();
     ASSERT_FALSE(m_id.isEmpty());
     Xdotool({"windowactivate", "--sync", m_id});
-    test::Wait(500);
+    // Escape as the marker: its request means vorn has the keyboard and has handled what the
+    // activation did before it.
+    Xdotool({"key", "Escape"});
+    ASSERT_TRUE(WaitForCount(kEscape, 1)) << m_vorn.Trace().join('\n');
   }
   void TearDown() override {
     if (m_other.state() != QProcess::NotRunning) m_other.kill(), m_other.waitForFinished();
   }
   void Xdotool(const QStringList& args) {
-    ASSERT_TRUE(m_vorn.tool("xdotool", args)) << args.join(' ');
+    ASSERT_TRUE(m_vorn.Tool("xdotool", args)) << args.join(' ');
   }
-  int Count(const QString& request) const { return m_vorn.callsToMovie().count(request); }
+  int Count(const QString& request) const { return m_vorn.CallsToMovie().count(request); }
   bool WaitForCount(const QString& request, int count) {
     return test::WaitUntil([&] { return Count(request) >= count; }, 5000);
   }
@@ -46,18 +47,7 @@ class Focus : public ::testing::Test {
   QString OpenOtherWindow(const QString& program, const QStringList& args, const QStringList& by) {
     m_other.start(program, args);
     m_other.waitForStarted();
-    QString id;
-    test::WaitUntil(
-        [&] {
-          id = m_vorn.tool("xdotool", QStringList{"search", "--onlyvisible"} + by)
-                   .value_or("")
-                   .split('\n')
-                   .value(0)
-                   .trimmed();
-          return !id.isEmpty();
-        },
-        10000);
-    return id;
+    return test::FindWindows(by, 10000).value(0);
   }
 
   VornProcess m_vorn;
@@ -72,80 +62,81 @@ TEST_F(Focus, AnotherWindowPausesTheGameAndComingBackResumesIt) {
       OpenOtherWindow("xmessage", {"another application"}, {"--class", "Xmessage"});
   ASSERT_FALSE(other.isEmpty());
   Xdotool({"windowactivate", "--sync", other});
-  EXPECT_TRUE(WaitForCount(kPause, pauses + 1)) << m_vorn.trace().join('\n');
-  Xdotool({"windowactivate", "--sync", m_vorn.windowId()});
-  EXPECT_TRUE(WaitForCount(kUnpause, unpauses + 1)) << m_vorn.trace().join('\n');
+  EXPECT_TRUE(WaitForCount(kPause, pauses + 1)) << m_vorn.Trace().join('\n');
+  Xdotool({"windowactivate", "--sync", m_vorn.WindowId()});
+  EXPECT_TRUE(WaitForCount(kUnpause, unpauses + 1)) << m_vorn.Trace().join('\n');
 }
 
 TEST_F(Focus, MinimisingGivesTwoPauses) {
   const int pauses = Count(kPause);
   Xdotool({"windowminimize", "--sync", m_id});
-  EXPECT_TRUE(WaitForCount(kPause, pauses + 2)) << m_vorn.trace().join('\n');
+  EXPECT_TRUE(WaitForCount(kPause, pauses + 2)) << m_vorn.Trace().join('\n');
 }
 
 TEST_F(Focus, EscapeOncePerPressAndAltEnterOnTheRelease) {
   // Alt released last: xdotool's "key alt+Return" lets Alt go first.
   const QStringList kAltEnter = {"keydown", "alt",    "keydown", "Return",
                                  "keyup",   "Return", "keyup",   "alt"};
-  const QString escape = Request("externalEscape", "\"escape\"");
   const QString fullScreenKey = Request("externalEscape", "fs");
+  const int escapes = Count(kEscape);
   // The server's own auto-repeat, quick enough to repeat within the holds below: X11 sends
   // each repeat as a release and a press.
-  ASSERT_TRUE(m_vorn.tool("xset", {"r", "on", "r", "rate", "250", "30"}));
+  ASSERT_TRUE(m_vorn.Tool("xset", {"r", "on", "r", "rate", "250", "30"}));
   Xdotool({"keydown", "Escape", "sleep", "1", "keyup", "Escape"});
   // Alt+Enter's request comes after everything the held Escape made.
   Xdotool(kAltEnter);
-  ASSERT_TRUE(WaitForCount(fullScreenKey, 1)) << m_vorn.trace().join('\n');
-  EXPECT_EQ(Count(escape), 1);
+  ASSERT_TRUE(WaitForCount(fullScreenKey, 1)) << m_vorn.Trace().join('\n');
+  EXPECT_EQ(Count(kEscape), escapes + 1);
 
   // A held key as other platforms send it: the press repeats alone.
   Xdotool({"keydown", "Escape", "keydown", "Escape", "keydown", "Escape", "keyup", "Escape"});
   Xdotool({"key", "Escape"});
   Xdotool(kAltEnter);
-  ASSERT_TRUE(WaitForCount(fullScreenKey, 2)) << m_vorn.trace().join('\n');
-  EXPECT_EQ(Count(escape), 3);
+  ASSERT_TRUE(WaitForCount(fullScreenKey, 2)) << m_vorn.Trace().join('\n');
+  EXPECT_EQ(Count(kEscape), escapes + 3);
 
   // Held Alt+Enter, repeating: one request, on the real release. Escape is the marker after
   // it (not while Alt is down: the window manager takes Alt+Escape).
   Xdotool(
       {"keydown", "alt", "keydown", "Return", "sleep", "0.6", "keyup", "Return", "keyup", "alt"});
   Xdotool({"key", "Escape"});
-  ASSERT_TRUE(WaitForCount(escape, 4)) << m_vorn.trace().join('\n');
+  ASSERT_TRUE(WaitForCount(kEscape, escapes + 4)) << m_vorn.Trace().join('\n');
   EXPECT_EQ(Count(fullScreenKey), 3);
   Xdotool({"key", "ctrl+Return", "key", "Return", "key", "Escape"});
-  ASSERT_TRUE(WaitForCount(escape, 5)) << m_vorn.trace().join('\n');
+  ASSERT_TRUE(WaitForCount(kEscape, escapes + 5)) << m_vorn.Trace().join('\n');
   EXPECT_EQ(Count(fullScreenKey), 3);
 }
 
 TEST_F(Focus, TheMenuKeyReachesNobodyWhileTheGameRuns) {
-  const QString log = m_vorn.installPath("xev.log");
+  const QString log = m_vorn.InstallPath("xev.log");
   const QString other = OpenOtherWindow("sh", {"-c", "exec xev -event keyboard > '" + log + "'"},
                                         {"--name", "Event Tester"});
   ASSERT_FALSE(other.isEmpty());
   Xdotool({"windowactivate", "--sync", other});
   Xdotool({"key", "Menu", "key", "a"});
-  test::Wait(800);
-  QFile file(log);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QString events = QString::fromUtf8(file.readAll());
-  EXPECT_TRUE(events.contains("(keysym 0x61, a)")) << events;  // the window does get keys
+  // "a" is the marker: the window does get keys, and would have had Menu before it.
+  QString events;
+  EXPECT_TRUE(test::WaitUntil(
+      [&] {
+        events = QString::fromUtf8(test::ReadBytes(log));
+        return events.contains("(keysym 0x61, a)");
+      },
+      5000))
+      << events;
   EXPECT_FALSE(events.contains("Menu")) << events;
 }
 
 TEST_F(Focus, TheScreenSaverIsHeldOffWhileTheGameRuns) {
-  SetServerSaverTimeout(1);
-  // Well past the timeout without any input.
-  EXPECT_FALSE(test::WaitUntil(ServerSaverActive, 2500));
-  ASSERT_TRUE(m_vorn.closeWindow());  // the probe ignores the exit request: forced exit
-  EXPECT_EQ(m_vorn.waitForExit(20000), 0);
-  EXPECT_TRUE(test::WaitUntil(ServerSaverActive, 5000));
-  SetServerSaverTimeout(0);
+  test::XClient client;
+  ASSERT_TRUE(client.Connected());
+  client.SetSaverTimeout(1);
+  // The server's own clock is the marker: by two seconds without input its one-second saver
+  // would have come on.
+  ASSERT_TRUE(test::WaitUntil([&] { return client.SaverOn() || client.IdleMs() >= 2000; }, 10000));
+  EXPECT_FALSE(client.SaverOn());
+  ASSERT_TRUE(m_vorn.CloseWindow());  // the probe ignores the exit request: forced exit
+  EXPECT_EQ(m_vorn.WaitForExit(20000), 0);
+  EXPECT_TRUE(test::WaitUntil([&] { return client.SaverOn(); }, 5000));
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -61,6 +61,14 @@ class Recorder {
     return loud * double(kFrame) / kRate;
   }
 
+  /// Records on until the recording is `seconds` longer than now. Sound that was on its way
+  /// through the server, or that should not come at all, would be in that stretch: the server's
+  /// own stream marks the time, however slowly the test runs.
+  void RecordFor(double seconds) {
+    const double until = Length() + seconds;
+    EXPECT_TRUE(test::WaitUntil([&] { return Length() >= until; }, 20000));
+  }
+
   /// Seconds recorded so far.
   double Length() const {
     return QFileInfo(m_dir.filePath(QStringLiteral("sound.raw"))).size() / 2.0 / kRate;
@@ -99,7 +107,7 @@ Heard Speak(const QStringList& texts) {
   Speaker speaker;
   for (const QString& text : texts) speaker.speech.Speak(text);
   EXPECT_TRUE(speaker.WaitEnded(texts.size(), 20000)) << texts.join(' ');
-  test::Wait(300);  // the tail still on its way through the server
+  recorder.RecordFor(0.3);  // the tail still on its way through the server
   recorder.Stop();
   return {recorder.SoundSeconds(), speaker.events};
 }
@@ -129,7 +137,7 @@ void ExpectSilentEnd() {
     EXPECT_TRUE(speaker.WaitEnded(3, 5000));
     EXPECT_EQ(speaker.events, QStringLiteral("EEE"));
     EXPECT_LT(clock.elapsed(), 5000);
-    test::Wait(300);
+    recorder.RecordFor(0.3);
     recorder.Stop();
     EXPECT_EQ(recorder.SoundSeconds(), 0.0);
   }
@@ -138,7 +146,11 @@ void ExpectSilentEnd() {
 }
 
 TEST(Speech, WithoutAnEngineEveryTextEndsAtOnceInSilence) {
-  if (qEnvironmentVariableIsSet(kNoPlugins)) return ExpectSilentEnd();
+  if (qEnvironmentVariableIsSet(kNoPlugins)) {
+    QTemporaryDir noPlugins;
+    QCoreApplication::setLibraryPaths({noPlugins.path()});
+    return ExpectSilentEnd();
+  }
   {
     SCOPED_TRACE("no speech plugin installed");
     // Qt looks for plugins once per process, so this case runs in a process of its own.
@@ -184,7 +196,7 @@ TEST(Speech, ATextIsHeardWhileTheGuiThreadGoesOn) {
   speaker.speech.Speak(QStringLiteral("The quick brown fox jumps over the lazy dog"));
   EXPECT_LT(clock.elapsed(), 100);
   ASSERT_TRUE(speaker.WaitEnded(1, 20000));
-  test::Wait(300);
+  recorder.RecordFor(0.3);
   recorder.Stop();
   EXPECT_GT(recorder.SoundSeconds(), 1.0);
   EXPECT_EQ(speaker.events, QStringLiteral("SE"));
@@ -225,17 +237,9 @@ TEST(Speech, DestroyingTheSpeechSilencesItAtOnce) {
   speaker.reset();
   EXPECT_LT(clock.elapsed(), 3000);
   const double closedAt = recorder.Length();
-  test::Wait(1500);
+  recorder.RecordFor(1.5);
   recorder.Stop();
   EXPECT_LT(recorder.SoundSeconds(closedAt + 0.5), 0.1);
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  QCoreApplication app(argc, argv);
-  QTemporaryDir noPlugins;
-  if (qEnvironmentVariableIsSet(kNoPlugins)) QCoreApplication::setLibraryPaths({noPlugins.path()});
-  return RUN_ALL_TESTS();
-}

@@ -2,46 +2,21 @@
 // out of it, and what reaches the browser.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <optional>
 
+#include "desktop_tools.h"
+#include "processes.h"
 #include "qstring_printer.h"
+#include "vorn_process.h"
 #include "wait.h"
 
 namespace {
 
 const QString kDiagnostic = "vorn: Flash engine not usable: ";
-
-// Runs a helper tool to its end; its standard output, or nothing when it failed.
-std::optional<QString> RunTool(const QString& program, const QStringList& arguments,
-                               int timeoutMs = 20000) {
-  QProcess process;
-  process.start(program, arguments);
-  if (!process.waitForFinished(timeoutMs)) {
-    process.kill();
-    process.waitForFinished();
-    return std::nullopt;
-  }
-  if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
-  return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-}
-
-bool WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
-
-QStringList ReadLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
 
 enum class Action { kOk, kCancel, kLabelClick, kWindowClose };
 
@@ -63,24 +38,18 @@ class FlashWarning : public testing::TestWithParam<WayOut> {
     // Only the executable: no engine folder beside it.
     ASSERT_TRUE(QFile::copy(bin + "/vorn", m_install.filePath("vorn")));
     if (GetParam().configured) {
-      ASSERT_TRUE(WriteFile(m_install.filePath("CONFIG/application.ini"),
-                            "\xEF\xBB\xBF[Game]\r\n"
-                            "FlashWarning=This game needs Flash 10 or later. "
-                            "Click this text to download it.\r\n"
-                            "FlashLink=\\\\server\\share\\get flash.exe\r\n"));
+      ASSERT_TRUE(test::WriteFile(m_install.filePath("CONFIG/application.ini"),
+                                  "\xEF\xBB\xBF[Game]\r\n"
+                                  "FlashWarning=This game needs Flash 10 or later. "
+                                  "Click this text to download it.\r\n"
+                                  "FlashLink=\\\\server\\share\\get flash.exe\r\n"));
     }
-    // A stand-in browser that records each argument it is given on a line of its own.
-    m_browserLog = m_install.filePath("browser.log");
-    const QString browser = m_install.filePath("fake-bin/xdg-open");
-    ASSERT_TRUE(WriteFile(browser, QString("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' "
-                                           "\"$a\" >> '%1'; done\n")
-                                       .arg(m_browserLog)
-                                       .toUtf8()));
-    ASSERT_TRUE(QFile::setPermissions(browser, QFile::ReadOwner | QFile::ExeOwner));
+    ASSERT_TRUE(test::WriteStandInBrowser(m_browserFolder, m_browserLog));
   }
 
   QTemporaryDir m_install;
-  QString m_browserLog;
+  const QString m_browserFolder = m_install.filePath("fake-bin");
+  const QString m_browserLog = m_install.filePath("browser.log");
 };
 
 TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
@@ -88,7 +57,7 @@ TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
   QProcess vorn;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove("VORN_ENGINE_DIR");
-  env.insert("PATH", m_install.filePath("fake-bin") + ":" + env.value("PATH"));
+  env.insert("PATH", m_browserFolder + ":" + env.value("PATH"));
   vorn.setProcessEnvironment(env);
   vorn.start(m_install.filePath("vorn"), {});
   ASSERT_TRUE(vorn.waitForStarted());
@@ -99,20 +68,21 @@ TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
     }
   });
 
-  const std::optional<QString> found =
-      RunTool("xdotool", {"search", "--sync", "--onlyvisible", "--class", "vorn"});
-  ASSERT_TRUE(found && !found->isEmpty()) << "no warning dialog appeared";
-  const QString window = found->split('\n').first();
+  const QStringList found = test::FindWindows({"--class", "vorn"});
+  ASSERT_FALSE(found.isEmpty()) << "no warning dialog appeared";
+  const QString window = found.first();
   // Nothing else of vorn is on screen: no main window.
-  EXPECT_EQ(found->split('\n').size(), 1) << *found;
-  const std::optional<QString> geometry = RunTool("xdotool", {"getwindowgeometry", window});
-  ASSERT_TRUE(geometry);
-  EXPECT_TRUE(geometry->contains("Geometry: 326x95")) << *geometry;
-  EXPECT_EQ(RunTool("xdotool", {"getwindowname", window}), QString()) << "no caption but blanks";
+  EXPECT_EQ(found.size(), 1) << found.join(' ');
+  const QString geometry =
+      test::RunTool("xdotool", {"getwindowgeometry", window}).value_or("(failed)");
+  EXPECT_TRUE(geometry.contains("Geometry: 326x95")) << geometry;
+  EXPECT_EQ(test::RunTool("xdotool", {"getwindowname", window}).value_or("(failed)").trimmed(),
+            QString())
+      << "no caption but blanks";
 
   auto clickAt = [&window](int x, int y) {
-    return RunTool("xdotool", {"mousemove", "--sync", "--window", window, QString::number(x),
-                               QString::number(y), "click", "1"});
+    return test::RunTool("xdotool", {"mousemove", "--sync", "--window", window, QString::number(x),
+                                     QString::number(y), "click", "1"});
   };
   switch (way.action) {
     case Action::kOk:
@@ -125,7 +95,7 @@ TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
       ASSERT_TRUE(clickAt(16 + 150, 8 + 20));
       break;
     case Action::kWindowClose:
-      ASSERT_TRUE(RunTool("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"}));
+      ASSERT_TRUE(test::RunTool("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"}));
       break;
   }
 
@@ -138,11 +108,11 @@ TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
   EXPECT_TRUE(diagnostics.first().startsWith(kDiagnostic + "no engine manifest in"))
       << diagnostics.first();
 
-  // The browser starts detached, so it may still be on its way when vorn has ended.
-  if (!way.opened.isEmpty())
-    test::WaitUntil([&] { return ReadLines(m_browserLog).size() >= way.opened.size(); }, 10000);
-  test::Wait(500);
-  EXPECT_EQ(ReadLines(m_browserLog), way.opened);
+  // The browser starts detached and may still be writing when vorn has ended; but vorn only
+  // went on once it had started. So with no stand-in browser running, all it wrote is there.
+  EXPECT_TRUE(test::WaitUntil(
+      [&] { return test::ProcessesRunning(QFile::encodeName(m_browserFolder)).isEmpty(); }, 10000));
+  EXPECT_EQ(test::ReadLines(m_browserLog), way.opened);
 }
 
 const QStringList kLink{"//server/share/get flash.exe"};
@@ -158,9 +128,3 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, FlashWarning,
                          });
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

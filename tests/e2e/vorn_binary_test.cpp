@@ -1,7 +1,6 @@
 // The real vorn executable, copied with its engine folder to a folder of its own.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -26,12 +25,6 @@ bool CopyTree(const QString& from, const QString& to) {
   return true;
 }
 
-QStringList ReadLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
-
 TEST(VornBinary, RunsFromACopiedFolderAndTracesTheMoviesCalls) {
   QTemporaryDir install;
   ASSERT_TRUE(install.isValid());
@@ -51,11 +44,12 @@ TEST(VornBinary, RunsFromACopiedFolderAndTracesTheMoviesCalls) {
   ASSERT_TRUE(vorn.waitForStarted());
 
   const bool heard = test::WaitUntil(
-      [&] { return ReadLines(trace).join('\n').contains("< <invoke name=\"probeReady\""); }, 30000);
+      [&] { return test::ReadLines(trace).join('\n').contains("< <invoke name=\"probeReady\""); },
+      30000);
   vorn.kill();
   vorn.waitForFinished();
-  ASSERT_TRUE(heard) << ReadLines(trace).join('\n');
-  for (const QString& line : ReadLines(trace)) {
+  ASSERT_TRUE(heard) << test::ReadLines(trace).join('\n');
+  for (const QString& line : test::ReadLines(trace)) {
     EXPECT_TRUE(line.startsWith("< ") || line.startsWith("> ")) << line;
   }
 }
@@ -67,16 +61,10 @@ TEST(VornBinary, PlaysAMovieThatIsALinkToAFileElsewhere) {
   ASSERT_TRUE(shared.isValid());
   ASSERT_TRUE(QFile::copy(VORN_PROBE_MOVIE, shared.filePath("game.swf")));
   test::VornProcess vorn;
-  vorn.removeMovie();
-  ASSERT_TRUE(QFile::link(shared.filePath("game.swf"), vorn.installPath("data")));
-  ASSERT_TRUE(vorn.start());
-  EXPECT_TRUE(vorn.waitForTrace("< <invoke name=\"probeReady\"")) << vorn.trace().join('\n');
+  vorn.RemoveMovie();
+  ASSERT_TRUE(QFile::link(shared.filePath("game.swf"), vorn.InstallPath("data")));
+  ASSERT_TRUE(vorn.Start());
+  EXPECT_TRUE(vorn.WaitForTrace("< <invoke name=\"probeReady\"")) << vorn.Trace().join('\n');
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

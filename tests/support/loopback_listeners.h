@@ -33,14 +33,14 @@ class LoopbackListeners {
     });
   }
 
-  bool listening() const {
+  bool Listening() const {
     return m_udp.state() == QAbstractSocket::BoundState && m_tcp.isListening();
   }
-  quint16 udpPort() const { return m_udp.localPort(); }
-  quint16 tcpPort() const { return m_tcp.serverPort(); }
+  quint16 UdpPort() const { return m_udp.localPort(); }
+  quint16 TcpPort() const { return m_tcp.serverPort(); }
 
   /// One line per datagram or connection: "udp ..." or "tcp ...", with the start of its bytes.
-  QStringList arrivals() const { return m_arrivals; }
+  QStringList Arrivals() const { return m_arrivals; }
 
  private:
   // Printable text stays readable (an HTTP request line); anything else shows as hex.

@@ -7,14 +7,39 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <optional>
 
+#include "desktop_tools.h"
 #include "wait.h"
 
 // The real vorn executable, installed into a folder of its own with a home of its own, as a
-// user would run it. For end-to-end tests.
+// user would run it, and the files around it. For end-to-end tests.
 namespace test {
+
+/// Writes `bytes` to the file at `path`, making the folders above it; whether all went.
+inline bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+/// The lines of a text file, without their ends; none when it cannot be read.
+inline QStringList ReadLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+/// Writes `folder`/xdg-open, a stand-in browser that adds each argument it is given to the file
+/// `log` as a line of its own. With `folder` first in PATH, it is the browser a program opens.
+inline bool WriteStandInBrowser(const QString& folder, const QString& log) {
+  const QString path = QDir(folder).filePath("xdg-open");
+  return WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" +
+                             QFile::encodeName(log) + "'; done\n") &&
+         QFile::setPermissions(path, QFile::ReadOwner | QFile::ExeOwner);
+}
 
 /// A display of its own and a window manager, of the given size, for as long as the object
 /// lives: Xvfb by default, or the X server that `script` starts (with-xorg-dummy.sh has real
@@ -33,7 +58,7 @@ class VirtualDisplay {
     m_process.terminate();
     m_process.waitForFinished(5000);
   }
-  QString name() const { return m_name; }
+  QString Name() const { return m_name; }
 
  private:
   QProcess m_process;
@@ -45,10 +70,10 @@ class VornProcess {
   /// Installs vorn with the engine and, as `data`, the probe movie.
   VornProcess() {
     const QString bin = QDir(VORN_RUNTIME_DIR).absolutePath();
-    QFile::copy(bin + "/vorn", installPath("vorn"));
-    QFile::link(bin + "/engine", installPath("engine"));
-    QFile::copy(VORN_PROBE_MOVIE, installPath("data"));
-    QDir().mkpath(dataHome());
+    QFile::copy(bin + "/vorn", InstallPath("vorn"));
+    QFile::link(bin + "/engine", InstallPath("engine"));
+    QFile::copy(VORN_PROBE_MOVIE, InstallPath("data"));
+    QDir().mkpath(DataHome());
   }
 
   ~VornProcess() {
@@ -58,37 +83,33 @@ class VornProcess {
     }
   }
 
-  QString installPath(const QString& name) const { return m_install.filePath(name); }
-  QString home() const { return m_home.path(); }
-  QString dataHome() const { return m_home.filePath(".local/share"); }
+  QString InstallPath(const QString& name) const { return m_install.filePath(name); }
+  QString Home() const { return m_home.path(); }
+  QString DataHome() const { return m_home.filePath(".local/share"); }
 
-  void removeMovie() { QFile::remove(installPath("data")); }
+  void RemoveMovie() { QFile::remove(InstallPath("data")); }
 
-  void writeConfig(const QByteArray& text) { write(installPath("CONFIG/application.ini"), text); }
-
-  /// The probe movie's script (see movies/probe/README.md).
-  void writeScript(const QJsonObject& script) {
-    write(installPath("probe-script.json"), QJsonDocument(script).toJson());
+  void WriteConfig(const QByteArray& text) {
+    WriteFile(InstallPath("CONFIG/application.ini"), text);
   }
 
-  static void write(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+  /// The probe movie's script (see movies/probe/README.md).
+  void WriteScript(const QJsonObject& script) {
+    WriteFile(InstallPath("probe-script.json"), QJsonDocument(script).toJson());
   }
 
   /// Starts vorn with `arguments`, on the test's display or on `display` (a VirtualDisplay's),
   /// with `extraEnvironment` on top of the test's own and of the home it sets.
-  bool start(const QStringList& arguments = {}, const QString& display = QString(),
+  bool Start(const QStringList& arguments = {}, const QString& display = QString(),
              const QList<std::pair<QString, QString>>& extraEnvironment = {}) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!display.isEmpty()) env.insert("DISPLAY", display);
     m_env = env;
-    env.insert("HOME", home());
-    env.insert("XDG_DATA_HOME", dataHome());
+    env.insert("HOME", Home());
+    env.insert("XDG_DATA_HOME", DataHome());
     env.insert("XDG_CONFIG_HOME", m_home.filePath(".config"));
     env.insert("XDG_CACHE_HOME", m_home.filePath(".cache"));
-    env.insert("VORN_TRACE", installPath("trace.txt"));
+    env.insert("VORN_TRACE", InstallPath("trace.txt"));
     env.remove("VORN_ENGINE_DIR");
     for (const auto& [name, value] : extraEnvironment) {
       env.insert(name, value);
@@ -97,41 +118,37 @@ class VornProcess {
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_clock.start();
-    m_process.start(installPath("vorn"), arguments);
+    m_process.start(InstallPath("vorn"), arguments);
     return m_process.waitForStarted();
   }
 
-  /// Milliseconds since start().
-  qint64 elapsed() const { return m_clock.elapsed(); }
+  /// Milliseconds since Start().
+  qint64 Elapsed() const { return m_clock.elapsed(); }
 
   /// The trace lines so far.
-  QStringList trace() const {
-    QFile file(installPath("trace.txt"));
-    if (!file.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-  }
+  QStringList Trace() const { return ReadLines(InstallPath("trace.txt")); }
 
   /// Trace lines of calls into the movie ("> "), without the prefix.
-  QStringList callsToMovie() const { return linesWithPrefix("> "); }
+  QStringList CallsToMovie() const { return LinesWithPrefix("> "); }
   /// Trace lines of calls from the movie ("< "), without the prefix.
-  QStringList callsFromMovie() const { return linesWithPrefix("< "); }
+  QStringList CallsFromMovie() const { return LinesWithPrefix("< "); }
 
-  bool waitForTrace(const QString& fragment, int timeoutMs = 30000) const {
-    return WaitUntil([&] { return trace().join('\n').contains(fragment); }, timeoutMs);
+  bool WaitForTrace(const QString& fragment, int timeoutMs = 30000) const {
+    return WaitUntil([&] { return Trace().join('\n').contains(fragment); }, timeoutMs);
   }
 
   /// The exit code once the process has ended by itself, or -1 on timeout or a crash.
-  int waitForExit(int timeoutMs) {
+  int WaitForExit(int timeoutMs) {
     if (!WaitUntil([&] { return m_process.state() == QProcess::NotRunning; }, timeoutMs)) return -1;
     return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
   }
 
-  bool running() const { return m_process.state() != QProcess::NotRunning; }
-  qint64 pid() const { return m_process.processId(); }
+  bool Running() const { return m_process.state() != QProcess::NotRunning; }
+  qint64 Pid() const { return m_process.processId(); }
 
   /// One number of `xwininfo -id <window>`, e.g. "Width" or "Absolute upper-left X".
-  int windowInfo(const QString& id, const QString& field) const {
-    for (const QString& line : tool("xwininfo", {"-id", id}).value_or("").split('\n')) {
+  int WindowInfo(const QString& id, const QString& field) const {
+    for (const QString& line : Tool("xwininfo", {"-id", id}).value_or("").split('\n')) {
       const QString trimmed = line.trimmed();
       if (trimmed.startsWith(field + ":")) return trimmed.mid(field.size() + 1).trimmed().toInt();
     }
@@ -139,50 +156,42 @@ class VornProcess {
   }
 
   /// The current screen size as `xrandr --current` reports it, e.g. "1920 x 1080".
-  QString screenSize() const {
-    const QString out = tool("xrandr", {"--current"}).value_or("");
+  QString ScreenSize() const {
+    const QString out = Tool("xrandr", {"--current"}).value_or("");
     const qsizetype at = out.indexOf("current ");
     return at < 0 ? QString() : out.mid(at + 8, out.indexOf(',', at) - at - 8).trimmed();
   }
 
   /// The id of vorn's visible main window, or empty.
-  QString windowId(int timeoutMs = 20000) const {
-    QString id;
-    WaitUntil(
-        [&] {
-          id = tool("xdotool",
-                    {"search", "--onlyvisible", "--pid", QString::number(m_process.processId())})
-                   .value_or(QString())
-                   .split('\n')
-                   .value(0)
-                   .trimmed();
-          return !id.isEmpty();
-        },
-        timeoutMs);
-    return id;
+  QString WindowId(int timeoutMs = 20000) const {
+    return FindWindows({"--pid", QString::number(m_process.processId())}, timeoutMs, m_env)
+        .value(0);
   }
 
   /// Asks the window to close the way the window manager's close button does.
-  bool closeWindow() const {
-    const QString id = windowId();
+  bool CloseWindow() const {
+    const QString id = WindowId();
     return !id.isEmpty() &&
-           tool("xdotool", {"windowactivate", "--sync", id, "key", "--clearmodifiers", "alt+F4"});
+           Tool("xdotool", {"windowactivate", "--sync", id, "key", "--clearmodifiers", "alt+F4"});
+  }
+
+  /// Answers a message box of vorn's the way the player would: Return, for its default
+  /// button, once the box has the keyboard.
+  bool AnswerWithReturn(const QString& box) const {
+    return Tool("xdotool", {"windowactivate", "--sync", box, "key", "--clearmodifiers", "Return"})
+        .has_value();
   }
 
   /// Runs a program (xdotool, import, ...) on vorn's display; its standard output, or
   /// std::nullopt when it failed.
-  std::optional<QString> tool(const QString& program, const QStringList& arguments) const {
-    QProcess run;
-    run.setProcessEnvironment(m_env);
-    run.start(program, arguments);
-    if (!run.waitForFinished(20000) || run.exitCode() != 0) return std::nullopt;
-    return QString::fromUtf8(run.readAllStandardOutput());
+  std::optional<QString> Tool(const QString& program, const QStringList& arguments) const {
+    return RunTool(program, arguments, m_env);
   }
 
  private:
-  QStringList linesWithPrefix(const QString& prefix) const {
+  QStringList LinesWithPrefix(const QString& prefix) const {
     QStringList out;
-    for (const QString& line : trace()) {
+    for (const QString& line : Trace()) {
       if (line.startsWith(prefix)) out << line.mid(prefix.size());
     }
     return out;

@@ -18,6 +18,14 @@ inline constexpr char kTemporaryFilePrefix[] = ".vorn-tmp-";
 /// digits.
 bool IsTemporaryFileName(QStringView name);
 
+/// The steps of FolderHandle::ReplaceFile, in order, each reported once done.
+enum class ReplaceStep { TemporaryCreated, Written, Synced, Closed, Renamed, FolderSynced };
+
+/// Has `observer` called after each step of every replacement in this process, or no one
+/// (nullptr, the default): the seam through which a test stops a replacement between two steps,
+/// by ending the process there, to see what a crash at that point leaves.
+void SetReplaceStepObserver(void (*observer)(ReplaceStep step));
+
 /// An open folder of the file system. Every name given to it is one plain level ("a", never
 /// "a/b", "." or ".."), looked up from the open folder and never through a symbolic link, so
 /// neither a link nor a folder renamed meanwhile can lead an operation out of it.

@@ -18,6 +18,12 @@ using namespace Qt::Literals::StringLiterals;
 constexpr int kTemporaryNameAttempts = 8;
 constexpr int kRandomLength = 12;
 
+void (*g_replaceStepObserver)(ReplaceStep) = nullptr;
+
+void Reached(ReplaceStep step) {
+  if (g_replaceStepObserver) g_replaceStepObserver(step);
+}
+
 bool Fail(QString* error, const QString& message, int errorNumber) {
   if (error) *error = message + u": "_s + qt_error_string(errorNumber);
   return false;
@@ -77,6 +83,10 @@ bool WriteAll(int fd, QByteArrayView bytes) {
 }
 
 }  // namespace
+
+void SetReplaceStepObserver(void (*observer)(ReplaceStep step)) {
+  g_replaceStepObserver = observer;
+}
 
 bool IsTemporaryFileName(QStringView name) {
   const QLatin1String prefix(kTemporaryFilePrefix);
@@ -162,6 +172,7 @@ bool FolderHandle::ReplaceFile(const QString& name, QByteArrayView bytes, QStrin
   }
   if (fd < 0) return Fail(error, u"Cannot create a file in \"%1\""_s.arg(m_path), errno);
   UniqueFd file(fd);
+  Reached(ReplaceStep::TemporaryCreated);
 
   // From here every failure removes the temporary file and leaves the old file as it was.
   const auto abandon = [&](const QString& message) {
@@ -174,16 +185,21 @@ bool FolderHandle::ReplaceFile(const QString& name, QByteArrayView bytes, QStrin
     return abandon(u"Cannot keep the permissions of \"%1\""_s.arg(path));
   }
   if (!WriteAll(file.get(), bytes)) return abandon(u"Cannot write \"%1\""_s.arg(path));
+  Reached(ReplaceStep::Written);
   // The data must be on disk before the rename can be: otherwise a power cut could leave the
   // new name on an empty or partial file.
   if (::fsync(file.get()) != 0) return abandon(u"Cannot sync \"%1\""_s.arg(path));
+  Reached(ReplaceStep::Synced);
   if (file.Close() != 0) return abandon(u"Cannot write \"%1\""_s.arg(path));
+  Reached(ReplaceStep::Closed);
   if (::renameat(m_fd, temporary.constData(), m_fd, target.constData()) != 0) {
     return abandon(u"Cannot replace \"%1\""_s.arg(path));
   }
+  Reached(ReplaceStep::Renamed);
   // Until the folder is synced a power cut may undo the rename: the old file would come back,
   // complete, and the game would lose a save it went on from.
   if (::fsync(m_fd) != 0) return Fail(error, u"Cannot sync \"%1\""_s.arg(m_path), errno);
+  Reached(ReplaceStep::FolderSynced);
   return true;
 }
 

@@ -5,9 +5,20 @@
 #include <QList>
 #include <QStringList>
 
-// The engine's processes, found the way a user would with ps: for end-to-end tests that make
-// the engine fail.
+// Processes found the way a user would with ps: for end-to-end tests that make the engine fail,
+// or that wait for a program started in the background to end.
 namespace test {
+
+/// Every process there is now.
+inline QList<qint64> AllProcesses() {
+  QList<qint64> pids;
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
+    bool number = false;
+    const qint64 pid = entry.toLongLong(&number);
+    if (number) pids << pid;
+  }
+  return pids;
+}
 
 /// The parent of process `pid`, or 0.
 inline qint64 ParentOf(qint64 pid) {
@@ -19,19 +30,26 @@ inline qint64 ParentOf(qint64 pid) {
   return fields.size() > 1 ? fields[1].toLongLong() : 0;
 }
 
+/// The arguments of process `pid`, each ended by a zero byte; empty for a zombie.
 inline QByteArray CommandLineOf(qint64 pid) {
   QFile cmdline(QString("/proc/%1/cmdline").arg(pid));
   return cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
+}
+
+/// The running processes whose command line contains `fragment`.
+inline QList<qint64> ProcessesRunning(const QByteArray& fragment) {
+  QList<qint64> found;
+  for (const qint64 pid : AllProcesses()) {
+    if (CommandLineOf(pid).contains(fragment)) found << pid;
+  }
+  return found;
 }
 
 /// The engine's renderer processes below process `ancestor`. The engine's zygote forks them,
 /// and they keep its command line.
 inline QList<qint64> RendererProcesses(qint64 ancestor) {
   QList<qint64> found;
-  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs)) {
-    bool number = false;
-    const qint64 pid = entry.toLongLong(&number);
-    if (!number) continue;
+  for (const qint64 pid : AllProcesses()) {
     const qint64 parent = ParentOf(pid);
     if (!CommandLineOf(pid).contains("--type=renderer") &&
         !CommandLineOf(parent).contains("--type=zygote"))
