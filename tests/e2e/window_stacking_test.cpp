@@ -38,7 +38,9 @@ class WindowStackingTest : public testing::Test {
           return Index(m_ours) >= 0 && Index(m_other) >= 0 && m_ours.windowHandle()->isExposed() &&
                  m_other.windowHandle()->isExposed();
         },
-        10000));
+        10000))
+        << "stacked at " << Index(m_ours) << " and " << Index(m_other) << ", exposed "
+        << m_ours.windowHandle()->isExposed() << " and " << m_other.windowHandle()->isExposed();
   }
 
   int Index(const QWidget& widget) { return m_client.StackingIndex(IdOf(widget)); }
