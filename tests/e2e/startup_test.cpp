@@ -13,6 +13,7 @@
 #include "qstring_printer.h"
 #include "vorn_process.h"
 #include "wait.h"
+#include "x_client.h"
 
 namespace {
 
@@ -94,9 +95,12 @@ TEST_P(FlashWarning, ExitsWithZeroAndOpensTheLinkOnlyWhenAsked) {
     case Action::kLabelClick:
       ASSERT_TRUE(clickAt(16 + 150, 8 + 20));
       break;
-    case Action::kWindowClose:
-      ASSERT_TRUE(test::RunTool("xdotool", {"windowactivate", "--sync", window, "key", "alt+F4"}));
+    case Action::kWindowClose: {
+      test::XClient client;
+      ASSERT_TRUE(client.Connected());
+      client.RequestClose(window.toULong());
       break;
+    }
   }
 
   ASSERT_TRUE(vorn.waitForFinished(15000)) << "vorn did not end";

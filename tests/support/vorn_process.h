@@ -13,6 +13,7 @@
 
 #include "desktop_tools.h"
 #include "wait.h"
+#include "x_client.h"
 
 // The real vorn executable, installed into a folder of its own with a home of its own, as a
 // user would run it, and the files around it. For end-to-end tests.
@@ -171,8 +172,10 @@ class VornProcess {
   /// Asks the window to close the way the window manager's close button does.
   bool CloseWindow() const {
     const QString id = WindowId();
-    return !id.isEmpty() &&
-           Tool("xdotool", {"windowactivate", "--sync", id, "key", "--clearmodifiers", "alt+F4"});
+    XClient client(m_env.value("DISPLAY").toLocal8Bit().constData());
+    if (id.isEmpty() || !client.Connected()) return false;
+    client.RequestClose(id.toULong());
+    return true;
   }
 
   /// Answers a message box of vorn's the way the player would: Return, for its default

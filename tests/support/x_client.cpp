@@ -25,7 +25,7 @@ unsigned Modifiers(unsigned locks) {
 
 }  // namespace
 
-XClient::XClient() : m_display(XOpenDisplay(nullptr)) {}
+XClient::XClient(const char* display) : m_display(XOpenDisplay(display)) {}
 
 XClient::~XClient() {
   if (!m_display) return;
@@ -110,6 +110,18 @@ void XClient::SendMarker(WindowId window) {
   event.xclient.format = 32;
   // No event mask: the message goes to the client that made the window.
   XSendEvent(m_display, window, False, NoEventMask, &event);
+  XSync(m_display, False);
+}
+
+void XClient::RequestClose(WindowId window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(m_display, "_NET_CLOSE_WINDOW", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = CurrentTime;
+  event.xclient.data.l[1] = 2;  // from a pager: a user's own request
+  XSendEvent(m_display, Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
   XSync(m_display, False);
 }
 

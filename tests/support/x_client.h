@@ -18,8 +18,8 @@ class XClient {
   /// The type of SendMarker's message.
   static constexpr char kMarkerType[] = "VORN_TEST_MARKER";
 
-  /// Connects to $DISPLAY.
-  XClient();
+  /// Connects to `display`, or to $DISPLAY when none is given.
+  explicit XClient(const char* display = nullptr);
   /// Gives the server back the screen-saver settings SetSaverTimeout found.
   ~XClient();
   XClient(const XClient&) = delete;
@@ -48,6 +48,11 @@ class XClient {
   /// has it, it has all of them.
   void SendMarker(WindowId window);
   unsigned long MarkerAtom() const;
+
+  /// Asks the window manager to close `window` as its close button does (the request a
+  /// taskbar sends); it asks the window's program in turn. Needs neither the focus nor the
+  /// window manager's key bindings, unlike Alt+F4.
+  void RequestClose(WindowId window);
 
   /// The 32-bit items of `window`'s property `name`.
   std::vector<unsigned long> Property(WindowId window, const char* name);
