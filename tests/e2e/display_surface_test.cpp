@@ -280,7 +280,7 @@ int RunChild(int argc, char** argv) {
   char line[16];
   if (!std::fgets(line, sizeof line, stdin)) return 1;
   if (how == "wait") {
-    test::Wait(20000);
+    test::Wait(20000);  // the test's signal ends it long before
     return 1;
   }
   if (how == "_exit") {
