@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "bridge/invoke/entity_decoders.h"
+#include "bridge/invoke/invoke_request.h"
 #include "bridge/xml_reader.h"
 
 namespace bridge {
@@ -46,23 +47,6 @@ QString DataFileName(QStringView escapedArgument) {
   const QStringView rest = escapedArgument.sliced(start + kMarker.size());
   const qsizetype end = rest.indexOf(u'&');
   return (end < 0 ? rest : rest.first(end)).toString();
-}
-
-// A text node as the document writes it out: markup characters as entity references.
-QString SerialiseText(const QString& text) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    if (c == '&')
-      out += u"&amp;";
-    else if (c == '<')
-      out += u"&lt;";
-    else if (c == '>')
-      out += u"&gt;";
-    else
-      out += c;
-  }
-  return out;
 }
 
 Status Outcome(XmlRead read) {
@@ -111,7 +95,7 @@ CommandRead ReadGeneralForm(const QString& request, const CommandLimits& limits)
   } else {
     return {Status::Malformed, {}};
   }
-  const auto decoded = DecodeEntities(SerialiseText(argument));
+  const auto decoded = DecodeEntities(EscapeText(argument));
   if (!decoded) return {Status::Malformed, {}};
   XmlDocument document;
   if (const XmlRead read = document.Read(*decoded, xmlLimits); read != XmlRead::Ok)
