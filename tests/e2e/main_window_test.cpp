@@ -85,6 +85,9 @@ TEST(MainWindow, SharedDirKeepsTheSavesInTheFolderAllUsersShare) {
 TEST(MainWindow, WithoutADataFolderTheGameDoesNotStart) {
   VornProcess vorn;
   vorn.WriteConfig("SaveDir=GAME\nsharedDir=1\n");
+  vorn.ExpectBox(
+      "There is no shared folder for the game's saves: VORN_SHARED_DATA_DIR is set, but not to "
+      "an absolute folder below the root.");
   ASSERT_TRUE(vorn.Start({}, QString(), {{"VORN_SHARED_DATA_DIR", ""}}));
   const QString message = vorn.WindowId();
   ASSERT_FALSE(message.isEmpty());
@@ -169,6 +172,7 @@ TEST(MainWindow, ASmallScreenEndsTheGameWithAMessage) {
   test::VirtualDisplay display("1280x720");
   ASSERT_FALSE(display.Name().isEmpty());
   VornProcess vorn;
+  vorn.ExpectBox("Sorry, game does not support your resolution");
   ASSERT_TRUE(vorn.Start({}, display.Name()));
   const QString message = vorn.WindowId();
   ASSERT_FALSE(message.isEmpty());

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "common/error.h"
+
 namespace flash {
 struct EngineManifest;
 }
@@ -17,7 +19,7 @@ inline constexpr quint8 kMinimumFlashMajor = 10;
 quint32 InstalledFlashVersion(const flash::EngineManifest& manifest);
 
 /// Whether the engine in `engineFolder` is there, loadable, and presents Flash of at least the
-/// minimum major version. When not, `reason` (optional) says why in one line.
-bool CheckFlash(const QString& engineFolder, QString* reason = nullptr);
+/// minimum major version. When not, *error says why in one line.
+bool CheckFlash(const QString& engineFolder, vorn::Error* error = nullptr);
 
 }  // namespace app

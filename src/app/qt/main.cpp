@@ -27,13 +27,14 @@ int main(int argc, char** argv) {
 
   // Without a data folder the saves have no place; the game does not start rather than lose
   // them or scatter them over the file system.
-  QString noDataFolder;
+  vorn::Error noDataFolder;
   const QString dataFolder = startup.values.config.sharedDir
                                  ? desktop::SharedDataFolder(&noDataFolder)
                                  : desktop::PerUserDataFolder(&noDataFolder);
   if (dataFolder.isEmpty()) {
-    vorn::LogChannel("app").Error(noDataFolder);
-    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), noDataFolder);
+    vorn::LogChannel("app").Error(noDataFolder.message());
+    app::LogDialog(noDataFolder.message());
+    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), noDataFolder.message());
     return 1;
   }
 
