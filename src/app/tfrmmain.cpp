@@ -41,7 +41,10 @@ TfrmMain::TfrmMain(MainWindowParts parts, const StartupValues& startup)
       m_sender(m_shockwaveFlash, &m_state.closing),
       m_display(m_parts, m_state, m_sender, m_startup.checkFullScreen),
       m_focus(m_parts, m_state, m_sender, m_display) {
-  TimerExit = MakeTimer(m_parts.timers, 5000, false, [this] { TimerExitTimer(); });
+  TimerExit = MakeTimer(m_parts.timers, 5000, false, [this] {
+    kLog.Info(kExitForcedLine);
+    TimerExitTimer();
+  });
   TimerRecentRestart = MakeTimer(m_parts.timers, kRecentRestartMs, false,
                                  [this] { TimerRecentRestart->setEnabled(false); });
   m_shockwaveFlash.OnKeyDown = [this](int key, std::uint8_t shift) {

@@ -75,7 +75,7 @@ class VornProcess {
       m_process.kill();
       m_process.waitForFinished(5000);
     }
-    const QStringList log = ReadLines(InstallPath("stderr.txt"));
+    const QStringList log = Log();
     for (const QString& line : log) {
       if (line.startsWith(kBoxLine) && !m_expectedBoxes.contains(line.mid(kBoxLine.size())))
         ADD_FAILURE() << "vorn showed a box the test did not expect: " << line.toStdString();
@@ -83,6 +83,9 @@ class VornProcess {
     if (testing::Test::HasFailure() && !log.isEmpty())
       std::cerr << "vorn's log:\n" << log.join('\n').toStdString() << '\n';
   }
+
+  /// vorn's log so far, one line per event.
+  QStringList Log() const { return ReadLines(InstallPath("stderr.txt")); }
 
   /// A box with `text` may come up.
   void ExpectBox(const QString& text) { m_expectedBoxes << text; }
