@@ -15,6 +15,7 @@ packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
   libxrandr-dev xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libxtst-dev libxss-dev libxcb1-dev dbus-daemon
+  desktop-file-utils appstream dpkg-dev
 )
 command -v npm >/dev/null || packages+=(nodejs npm)
 
