@@ -61,12 +61,12 @@ class VirtualDisplay {
 /// and a failed test gets vorn's log in its output.
 class VornProcess {
  public:
-  /// Installs vorn with the engine and, as `data`, the probe movie.
-  VornProcess() {
+  /// Installs vorn with the engine and, as `data`, the probe movie or `movie`.
+  explicit VornProcess(const QString& movie = VORN_PROBE_MOVIE) {
     const QString bin = QDir(VORN_RUNTIME_DIR).absolutePath();
     QFile::copy(bin + "/vorn", InstallPath("vorn"));
     QFile::link(bin + "/engine", InstallPath("engine"));
-    QFile::copy(VORN_PROBE_MOVIE, InstallPath("data"));
+    QFile::copy(movie, InstallPath("data"));
     QDir().mkpath(DataHome());
   }
 
