@@ -56,6 +56,9 @@ class Lanterns {
   var m_allOpen = false;
   var m_paused = false;
   var m_fullScreen = false;
+  // The host confirms full screen, but not the way back: a width report after the game asked
+  // to leave full screen says it is windowed again.
+  var m_leavingFullScreen = false;
   var m_width = kDesignWidth;
   var m_exiting = false;
   var m_lastTime = 0;
@@ -114,6 +117,7 @@ class Lanterns {
     HostLink.expose("setOptions", function(text) m_save.readOptions(text));
     HostLink.expose("checkFullScreen", function(flag) {
       m_fullScreen = flag == "true";
+      m_leavingFullScreen = false;
       layout();
       if (m_layer == Options)
         showOptions(m_optionsFrom);
@@ -122,6 +126,12 @@ class Lanterns {
       var w = Std.parseInt(width);
       if (w != null && w > 0) {
         m_width = w;
+        if (m_leavingFullScreen) {
+          m_leavingFullScreen = false;
+          m_fullScreen = false;
+          if (m_layer == Options)
+            showOptions(m_optionsFrom);
+        }
         layout();
       }
     });
@@ -129,7 +139,7 @@ class Lanterns {
     HostLink.expose("externalUnPause", function(_) resume());
     HostLink.expose("externalEscape", function(what) {
       if (what == "fs")
-        HostLink.fullScreen();
+        switchFullScreen();
       else
         escape();
     });
@@ -175,8 +185,15 @@ class Lanterns {
       return;
     m_paused = false;
     m_pauseVeil.visible = false;
-    if (m_save.music && m_state != Loading)
+    if (m_save.music && m_state != Loading) {
       m_synth.startMusic();
+      HostLink.music(100);
+    }
+  }
+
+  function switchFullScreen():Void {
+    m_leavingFullScreen = m_fullScreen;
+    HostLink.fullScreen();
   }
 
   function escape():Void {
@@ -278,11 +295,13 @@ class Lanterns {
           showTitle();
         }, 420, 56, 24);
       m_screen.addChild(name);
+      // A profile goes on the second press, once the button has asked.
       var remove:Button = null;
+      var asked = false;
       remove = new Button("Delete", 913, y, function() {
         click();
-        if (remove.name != "sure") {
-          remove.name = "sure";
+        if (!asked) {
+          asked = true;
           remove.setLabel("Sure?");
           return;
         }
@@ -494,7 +513,7 @@ class Lanterns {
       if (m_save.speech)
         say("Speech on.");
     });
-    toggle("Full screen", m_fullScreen, 435, HostLink.fullScreen, false);
+    toggle("Full screen", m_fullScreen, 435, switchFullScreen, false);
     toggle("Feedback page at exit", m_save.feedback, 500, function() {
       m_save.feedback = !m_save.feedback;
     });

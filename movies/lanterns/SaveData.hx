@@ -52,6 +52,9 @@ class SaveData {
   public var current:Null<Profile>;
 
   var m_folderUrl:String;
+  // Nothing is saved before the saves were read: what the game holds until then is empty, and
+  // writing it would wipe the player's scores (a window closed while the game starts).
+  var m_loaded = false;
   // Loaders in flight, kept so nothing collects them before they report.
   var m_loaders:Array<URLLoader> = [];
 
@@ -68,6 +71,8 @@ class SaveData {
   }
 
   public function saveOptions():Void {
+    if (!m_loaded)
+      return;
     HostLink.save("options", ' sound="' + bit(sound) + '" music="' + bit(music) + '" speech="'
       + bit(speech) + '" feedback="' + bit(feedback) + '"', "");
   }
@@ -75,6 +80,10 @@ class SaveData {
   /** Reads the players and their scores from the save folder at `url`, then calls `done`. **/
   public function load(url:String, done:Void->Void):Void {
     m_folderUrl = url;
+    var finish = function() {
+      m_loaded = true;
+      done();
+    };
     read("players", function(text) {
       var root = text == null ? null : Xmlish.root(text);
       profiles = [];
@@ -91,20 +100,22 @@ class SaveData {
         current = profiles[0];
       var waiting = profiles.length;
       if (waiting == 0) {
-        done();
+        finish();
         return;
       }
       for (profile in profiles) {
         read(profile.fileName(), function(text) {
           readScores(profile, text);
           if (--waiting == 0)
-            done();
+            finish();
         });
       }
     });
   }
 
   public function savePlayers():Void {
+    if (!m_loaded)
+      return;
     var body = new StringBuf();
     for (p in profiles)
       body.add('<player id="' + Xmlish.attr(p.id) + '" name="' + Xmlish.attr(p.name) + '"/>');
@@ -113,6 +124,8 @@ class SaveData {
   }
 
   public function saveScores(profile:Profile):Void {
+    if (!m_loaded)
+      return;
     var body = new StringBuf();
     for (i in 0...profile.best.length) {
       if (profile.best[i] > 0)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include "host_requests.h"
@@ -17,7 +18,7 @@ using test::Request;
 using test::VornProcess;
 
 // What the game sends (still escaped, as the trace shows a request).
-const QString kMusic = "&lt;music level=";  // each time the title screen opens
+const QString kMusic = "&lt;music level=";  // the title screen opens, or the music resumes
 const QString kClick = "sounds/click";      // each button press, with sound on
 const QString kBeforeLoad = "&lt;beforeLoad/&gt;";
 const QString kPlayersSave = "&lt;data fileName=&quot;players&quot;";
@@ -179,6 +180,23 @@ TEST_F(DemoGame, EscapeOpensItsMenuAltEnterSwitchesFullScreenAndItSpeaksWhenAske
   EXPECT_TRUE(WaitForCount(Speech("Menu."), 1)) << Trace();
   EXPECT_EQ(Count("sounds/menu"), 1);
   Key({"Escape"});  // and closes it again
+
+  // Another application in front pauses the game, which stops its sound; back in front, its
+  // music plays again.
+  const int stops = Count("&lt;stopPlay/&gt;");
+  const int music = Count(kMusic);
+  QProcess other;
+  other.setProcessEnvironment(m_vorn.Environment());
+  other.start("xmessage", {"another application"});
+  const QString otherWindow =
+      test::FindWindows({"--class", "Xmessage"}, 10000, m_vorn.Environment()).value(0);
+  ASSERT_FALSE(otherWindow.isEmpty());
+  Xdotool({"windowactivate", "--sync", otherWindow});
+  EXPECT_TRUE(WaitForCount("&lt;stopPlay/&gt;", stops + 1)) << Trace();
+  Xdotool({"windowactivate", "--sync", m_window});
+  EXPECT_TRUE(WaitForCount(kMusic, music + 1)) << Trace();
+  other.kill();
+  other.waitForFinished();
 
   // Alt+Enter: Alt is let go last, as a person does.
   const QStringList altEnter = {"keydown", "alt",    "keydown", "Return",

@@ -130,6 +130,10 @@ class VornProcess {
     return m_process.waitForStarted();
   }
 
+  /// The environment of the last Start() for the programs of its display: the test's own with
+  /// that display, without the home vorn was given.
+  const QProcessEnvironment& Environment() const { return m_env; }
+
   /// Milliseconds since Start().
   qint64 Elapsed() const { return m_clock.elapsed(); }
 
