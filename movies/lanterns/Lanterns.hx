@@ -39,6 +39,7 @@ private enum Overlay {
 class Lanterns {
   static inline var kFeedbackUrl = "https://oxtander.example/lanterns/feedback";
   static inline var kDesignWidth = 1366;
+  static inline var kMaxName = 16;
 
   var m_root:MovieClip;
   var m_scenery:Scenery;
@@ -548,8 +549,8 @@ class Lanterns {
     closeOverlay();
     m_layer = NewPlayer;
     m_overlay.addChild(Ui.veil(0.45));
-    m_overlay.addChild(Ui.panel(600, 340, 683, 440));
-    m_overlay.addChild(Ui.label("What is your name?", 40, Ui.kGold, 683, 330, false, true));
+    m_overlay.addChild(Ui.panel(720, 480, 683, 430));
+    m_overlay.addChild(Ui.label("What is your name?", 40, Ui.kGold, 683, 235, false, true));
     var field = new TextField();
     field.type = TextFieldType.INPUT;
     field.defaultTextFormat = new TextFormat("_sans", 30, 0x10142E, true, null, null, null, null,
@@ -558,15 +559,17 @@ class Lanterns {
     field.backgroundColor = 0xF4EEDC;
     field.border = true;
     field.borderColor = Ui.kGold;
-    field.maxChars = 16;
+    field.maxChars = kMaxName;
     // Names are stored in the host's code page; these are the letters it keeps.
     field.restrict = "A-Za-z0-9 .'\\-\u00C0-\u00FF";
     field.width = 380;
     field.height = 46;
     field.x = 683 - 190;
-    field.y = 372;
+    field.y = 268;
     field.text = "Player " + (m_save.profiles.length + 1);
     m_overlay.addChild(field);
+    // The proposed name goes with the first letter typed, as a selected text does.
+    var proposed = true;
     var accept = function() {
       var name = StringTools.trim(field.text);
       if (name == "")
@@ -576,12 +579,43 @@ class Lanterns {
       showTitle();
     };
     field.addEventListener(KeyboardEvent.KEY_DOWN, function(e:KeyboardEvent) {
+      proposed = false;
       if (e.keyCode == 13)
         accept();
     });
-    m_overlay.addChild(new Button("OK", 683, 470 + 10, accept, 200, 52));
+    // Letters to press, for a player without a keyboard at hand: a word starts upper case.
+    var type = function(key:String) {
+      click();
+      if (proposed)
+        field.text = "";
+      proposed = false;
+      var text = field.text;
+      if (key == "Del")
+        field.text = text.substr(0, text.length - 1);
+      else if (text.length < kMaxName)
+        field.text = text + (key == "Space" ? " " : (text == "" || StringTools.endsWith(text, " ")
+          ? key : key.toLowerCase()));
+    };
+    var rows = ["QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"];
+    for (r in 0...rows.length) {
+      var keys = rows[r].split("");
+      if (r == 2)
+        keys = keys.concat(["Space", "Del"]);
+      var widths = [for (k in keys) k.length > 1 ? 112.0 : 54.0];
+      var total = -8.0;
+      for (w in widths)
+        total += w + 8;
+      var x = 683 - total / 2;
+      for (i in 0...keys.length) {
+        var key = keys[i];
+        m_overlay.addChild(new Button(key, x + widths[i] / 2, 350 + r * 58, function() type(key),
+          widths[i], 50, 22));
+        x += widths[i] + 8;
+      }
+    }
+    m_overlay.addChild(new Button("OK", 683, 560, accept, 200, 52));
     if (m_save.profiles.length > 0) {
-      m_overlay.addChild(new Button("Cancel", 683, 545, function() {
+      m_overlay.addChild(new Button("Cancel", 683, 625, function() {
         click();
         closeOverlay();
       }, 200, 52));

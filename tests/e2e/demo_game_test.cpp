@@ -34,7 +34,10 @@ struct Point {
   int x;
   int y;
 };
-constexpr Point kNameOk{683, 480};
+constexpr Point kNameOk{683, 560};
+// The name prompt's letters, for a player without a keyboard at hand.
+constexpr Point kLetterA{435, 408};
+constexpr Point kLetterN{687, 466};
 constexpr Point kPlay{683, 370};
 constexpr Point kOptions{683, 510};
 constexpr Point kSpeechOption{683, 370};
@@ -122,10 +125,11 @@ TEST_F(DemoGame, APlayThroughSavesAScoreThatTheNextStartReadsBack) {
       m_vorn.CallsToMovie().mid(0, 3),
       (QStringList{Request("setAppPath", "file://" + SaveFolder()), Request("useCheats", "false"),
                    Request("setOptions", "<data></data>\\r\\n")}));
-  // A first start asks for the player's name; the proposed one will do.
+  // A first start asks for the player's name.
+  for (const Point& letter : {kLetterA, kLetterN, kLetterN}) Press(letter);
   Press(kNameOk);
   ASSERT_TRUE(WaitForCount(kPlayersSave, 1)) << Trace();
-  EXPECT_TRUE(ReadBytes(SaveFolder() + "players").contains("name=&quot;Player 1&quot;"));
+  EXPECT_TRUE(ReadBytes(SaveFolder() + "players").contains("name=&quot;Ann&quot;"));
   // A picture with a night sky, glowing lanterns and text has far more than a few colours.
   EXPECT_GT(Screenshot("demo-title.png"), 500);
 
