@@ -76,6 +76,14 @@ class DemoGame : public ::testing::Test {
     EXPECT_EQ(m_vorn.WaitForExit(20000), 0) << Trace();
     EXPECT_EQ(Count(kExit), exits + 1) << Trace();
     EXPECT_TRUE(m_vorn.Log().filter(kExitForced).isEmpty());
+    // Asked to close, the game saved before it left (the patterns match whole lines).
+    const QStringList trace = m_vorn.Trace();
+    const qsizetype asked = trace.lastIndexOf(QRegularExpression("> .*\"externalExit\".*"));
+    const qsizetype left = trace.lastIndexOf(QRegularExpression("< .*" + kExit + ".*"));
+    ASSERT_TRUE(asked >= 0 && left > asked) << Trace();
+    const QString between = trace.mid(asked, left - asked).join('\n');
+    EXPECT_TRUE(between.contains("&lt;data fileName=&quot;options&quot;")) << between;
+    EXPECT_TRUE(between.contains(kPlayersSave)) << between;
   }
 
   void Click(Point at) {
