@@ -130,7 +130,7 @@ def install(bin_dir, work, movie):
     if not folder.exists():
         folder.mkdir()
         shutil.copy2(bin_dir / "vorn", folder / "vorn")
-        (folder / "engine").symlink_to(bin_dir / "engine")
+        (folder / "engine").symlink_to((bin_dir / "engine").resolve())
         shutil.copy2(movie, folder / "data")
     return folder
 
@@ -150,31 +150,30 @@ def vorn_once(bin_dir, work, idle=False):
                             start_new_session=True)
     try:
         # The trace is written line by line as calls cross, so polling it sees the first
-        # movie call within a millisecond of it.
-        first_call = None
-        while first_call is None:
-            if first_call_in(trace):
-                first_call = (time.monotonic() - started) * 1000
-            elif proc.poll() is not None:
-                raise StartupError("vorn exited with %d before the movie called; see %s"
+        # movie call within a millisecond of it. The first frame is the first picture in the
+        # window's middle that is none of what shows before it: the window as it appeared, the
+        # web view's white before the page, the engine page's black. A movie need not call
+        # the host in its first frame.
+        first_call = first_frame = centre = before = None
+        next_search = 0
+        while first_call is None or first_frame is None:
+            now = time.monotonic()
+            if first_call is None and first_call_in(trace):
+                first_call = (now - started) * 1000
+            if centre is None and now >= next_search:
+                centre = window_centre(proc.pid)
+                next_search = now + 0.05
+                if centre is not None:
+                    before = screen.pixel(*centre)
+            elif centre is not None and first_frame is None:
+                if screen.pixel(*centre) not in (None, 0x000000, 0xFFFFFF, before):
+                    first_frame = (time.monotonic() - started) * 1000
+            if proc.poll() is not None:
+                raise StartupError("vorn exited with %d before the movie showed; see %s"
                                    % (proc.returncode, work / "vorn-program.log"))
-            elif time.monotonic() - started > TIMEOUT_S:
-                raise StartupError("no movie call in the trace within %d s" % TIMEOUT_S)
-            else:
-                time.sleep(POLL_S)
-        # The movie's first frame runs its first call, and is drawn after it: the window's
-        # middle turns from the page's black to the movie's picture.
-        centre = window_centre(proc.pid)
-        if centre is None:
-            raise StartupError("vorn's window was not found")
-        first_frame = None
-        while first_frame is None:
-            if screen.pixel(*centre) not in (None, 0):
-                first_frame = (time.monotonic() - started) * 1000
-            elif time.monotonic() - started > TIMEOUT_S:
-                raise StartupError("no frame on screen within %d s" % TIMEOUT_S)
-            else:
-                time.sleep(POLL_S)
+            if now - started > TIMEOUT_S:
+                raise StartupError("no movie call and frame within %d s" % TIMEOUT_S)
+            time.sleep(POLL_S)
         idle_cpu = None
         if idle:
             time.sleep(IDLE_SETTLE_S)
