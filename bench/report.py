@@ -74,8 +74,8 @@ def main():
             return
         frames = result["frameRunsMs"]
         add(n + "a", "vorn + %s: process start -> first frame on screen" % movie,
-            result["frameMedianMs"], None, "ms", "the window's middle shows the movie; %d runs, %s..%s"
-            % (len(frames), number(min(frames)), number(max(frames))))
+            result["frameMedianMs"], None, "ms", "the window's middle shows the movie; "
+            "%d runs, %s..%s" % (len(frames), number(min(frames)), number(max(frames))))
         add(n + "b", "vorn + %s: CPU while idle on its first screen" % movie,
             result["idleCpuPercent"], None, "% CPU", "of one CPU, all its processes, %s s after %s s"
             % (IDLE_MEASURE_S, IDLE_SETTLE_S), digits=1)
