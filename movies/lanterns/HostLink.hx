@@ -20,7 +20,7 @@ class HostLink {
     }
   }
 
-  /** Saves `document` (a `<data fileName="...">` element) as that file of the save folder. **/
+  /** Saves `<data fileName="..." attributes>body</data>` as that file of the save folder. **/
   public static function save(fileName:String, attributes:String, body:String):Void {
     // The host recognises a save by its head: the root must be "data" and its file name must
     // come first, so it is written here and nowhere else.

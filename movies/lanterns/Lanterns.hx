@@ -7,7 +7,6 @@ import flash.text.TextFieldType;
 import flash.text.TextFormat;
 import flash.text.TextFormatAlign;
 import Levels.Board;
-import SaveData.Profile;
 import Ui.Button;
 
 private enum Screen {
