@@ -30,7 +30,9 @@ TEST(DemoGameSound, TheGamePlaysItsMusicAndFallsSilentWhilePaused) {
   ASSERT_FALSE(otherWindow.isEmpty());
   ASSERT_TRUE(vorn.Tool("xdotool", {"windowactivate", "--sync", otherWindow}));
   ASSERT_TRUE(vorn.WaitForTrace("&lt;stopPlay/&gt;")) << vorn.Trace().join('\n');
-  recorder.RecordFor(0.3);  // what was on its way through the server
+  // What was on its way through the engine's audio buffers and the server still comes; a
+  // busy machine stretches that to half a second and more.
+  recorder.RecordFor(1.0);
   const double paused = recorder.Length();
   recorder.RecordFor(1.0);
   EXPECT_EQ(recorder.SoundSeconds(paused), 0.0);

@@ -67,6 +67,14 @@ class DemoGame : public ::testing::Test {
     m_window = m_vorn.WindowId();
     ASSERT_FALSE(m_window.isEmpty());
     Xdotool({"windowactivate", "--sync", m_window});
+    // A paused game takes no presses: the window's last word to it must be the unpause.
+    ASSERT_TRUE(test::WaitUntil([&] { return !Paused(); }, 10000)) << Trace();
+  }
+
+  bool Paused() const {
+    const QStringList calls = m_vorn.CallsToMovie();
+    return calls.lastIndexOf(QRegularExpression(".*\"externalPause\".*")) >
+           calls.lastIndexOf(QRegularExpression(".*\"externalUnPause\".*"));
   }
 
   // Closes the window as its close button does; the game saves and leaves by itself.
@@ -122,6 +130,11 @@ class DemoGame : public ::testing::Test {
   }
 
   QString SaveFolder() const { return m_vorn.DataHome() + "/Oxtander/Lanterns/SAVE/"; }
+  // Whether the save file comes to hold `text`: the trace has a request as it arrives, the
+  // file is written once it has been handled.
+  bool SaveHolds(const QString& file, const QByteArray& text) const {
+    return test::WaitUntil([&] { return ReadBytes(SaveFolder() + file).contains(text); }, 10000);
+  }
 
   VornProcess m_vorn{VORN_GAME_MOVIE};
   QString m_window;
@@ -137,7 +150,7 @@ TEST_F(DemoGame, APlayThroughSavesAScoreThatTheNextStartReadsBack) {
   for (const Point& letter : {kLetterA, kLetterN, kLetterN}) Press(letter);
   Press(kNameOk);
   ASSERT_TRUE(WaitForCount(kPlayersSave, 1)) << Trace();
-  EXPECT_TRUE(ReadBytes(SaveFolder() + "players").contains("name=&quot;Ann&quot;"));
+  EXPECT_TRUE(SaveHolds("players", "name=&quot;Ann&quot;"));
   // A picture with a night sky, glowing lanterns and text has far more than a few colours.
   EXPECT_GT(Screenshot("demo-title.png"), 500);
 
@@ -182,7 +195,7 @@ TEST_F(DemoGame, EscapeOpensItsMenuAltEnterSwitchesFullScreenAndItSpeaksWhenAske
   EXPECT_TRUE(WaitForCount(Speech("Speech on."), 1)) << Trace();
   Press(kFeedbackOption);
   EXPECT_TRUE(WaitForCount("&lt;data fileName=&quot;options&quot;", 2)) << Trace();
-  EXPECT_TRUE(ReadBytes(SaveFolder() + "options").contains("speech=&quot;1&quot;"));
+  EXPECT_TRUE(SaveHolds("options", "speech=&quot;1&quot;"));
   Press(kOptionsBack);
   Press(kPlay);
   Press(LevelTile(1));
@@ -225,7 +238,8 @@ TEST_F(DemoGame, EscapeOpensItsMenuAltEnterSwitchesFullScreenAndItSpeaksWhenAske
   EXPECT_TRUE(test::WaitUntil(
       [&] { return m_vorn.CallsToMovie().filter("name=\"setWidth\"").size() > widths; }, 15000))
       << Trace();
-  EXPECT_EQ(m_vorn.ScreenSize(), "1920 x 1080");
+  EXPECT_TRUE(test::WaitUntil([&] { return m_vorn.ScreenSize() == "1920 x 1080"; }, 10000))
+      << m_vorn.ScreenSize();
 
   CloseAndExpectTheGamesOwnExit();
   // The feedback page the player asked for is the survey address, opened at exit.
