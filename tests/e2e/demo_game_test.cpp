@@ -39,7 +39,9 @@ constexpr Point kNameOk{683, 560};
 constexpr Point kLetterA{435, 408};
 constexpr Point kLetterN{687, 466};
 constexpr Point kPlay{683, 370};
+constexpr Point kPlayers{683, 440};
 constexpr Point kOptions{683, 510};
+constexpr Point kDeleteFirstPlayer{913, 230};
 constexpr Point kSpeechOption{683, 370};
 constexpr Point kFeedbackOption{683, 500};
 constexpr Point kOptionsBack{683, 600};
@@ -179,6 +181,20 @@ TEST_F(DemoGame, APlayThroughSavesAScoreThatTheNextStartReadsBack) {
   const QByteArray scores = ReadBytes(SaveFolder() + "profiles/p1");
   EXPECT_TRUE(scores.contains((LevelSaved(1) + firstBest + "&quot;").toUtf8())) << scores.data();
   EXPECT_TRUE(scores.contains(LevelSaved(2).toUtf8())) << scores.data();
+}
+
+TEST_F(DemoGame, APlayerDeletedGoesWithTheirScoresFile) {
+  StartGame();
+  Press(kNameOk);
+  ASSERT_TRUE(SaveHolds("profiles/p1", "name=&quot;Player 1&quot;"));
+  Press(kPlayers);
+  Press(kDeleteFirstPlayer);  // it asks first
+  EXPECT_EQ(Count("&lt;delete "), 0);
+  Press(kDeleteFirstPlayer);
+  ASSERT_TRUE(WaitForCount("&lt;delete fileName=&quot;profiles/p1&quot;/&gt;", 1)) << Trace();
+  EXPECT_TRUE(test::WaitUntil([&] { return !QFile::exists(SaveFolder() + "profiles/p1"); }, 10000));
+  EXPECT_TRUE(SaveHolds("players", "&lt;data fileName=&quot;players&quot;&gt;&lt;/data&gt;"));
+  CloseAndExpectTheGamesOwnExit();
 }
 
 TEST_F(DemoGame, EscapeOpensItsMenuAltEnterSwitchesFullScreenAndItSpeaksWhenAsked) {
