@@ -114,7 +114,9 @@ void AppendImports(std::vector<std::uint8_t>& bytes, std::uint32_t section_rva,
     PutText(bytes, at, import.library);
     at += static_cast<std::uint32_t>(import.library.size()) + 1;
   }
-  Put(bytes, descriptors + 20 * imports.size(), 0, 20);
+  // The descriptor that ends the list: 20 zero bytes.
+  const std::size_t end = descriptors + 20 * imports.size();
+  if (bytes.size() < end + 20) bytes.resize(end + 20);
 }
 
 // Root, then every type's directory, then every name's, then the data entries, the names' text

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include "flashhost/tflashocxcodeproviderbasedonstream.h"
-#include "sample_module.h"
+#include "pe_sample_module.h"
 
 namespace flashhost {
 namespace {
@@ -27,13 +28,23 @@ class ClassObjectServices : public InertModuleServices {
   }
 };
 
-class ThrowingStream : public ByteStream {
+// A stream that says it holds 4096 bytes but gives only `gives` of them, then ends or throws.
+class FailingStream : public ByteStream {
  public:
+  FailingStream(std::size_t gives, bool throws) : m_left(gives), m_throws(throws) {}
+
   std::optional<std::uint64_t> Size(Error*) override { return 4096; }
   bool Rewind(Error*) override { return true; }
-  std::optional<std::size_t> Read(std::span<std::uint8_t>, Error*) override {
-    throw std::runtime_error("the disk went away");
+  std::optional<std::size_t> Read(std::span<std::uint8_t> into, Error*) override {
+    if (m_left == 0 && m_throws) throw std::runtime_error("the disk went away");
+    const std::size_t count = std::min(m_left, into.size());
+    m_left -= count;
+    return count;
   }
+
+ private:
+  std::size_t m_left;
+  bool m_throws;
 };
 
 TEST(CodeProvider, AProviderOverAModuleCreatesThroughItsClassObjectEntry) {
@@ -70,7 +81,8 @@ TEST(CodeProvider, WithoutAUsableModuleItStaysEmptyAndNothingLeavesTheConstructo
   MemoryByteStream empty(nothing);
   MemoryByteStream broken(std::span(image.bytes).first(100));
   MemoryByteStream no_class_object(without_class_object.bytes);
-  ThrowingStream throwing;
+  FailingStream short_stream(100, false);
+  FailingStream throwing(0, true);
   struct Case {
     const char* what;
     ByteStream* stream;
@@ -82,6 +94,8 @@ TEST(CodeProvider, WithoutAUsableModuleItStaysEmptyAndNothingLeavesTheConstructo
       {"a broken module", &broken, "loading the Flash module: e_lfanew 0x80 is past the end"},
       {"no class object", &no_class_object,
        "the Flash module: no export is named \"DllGetClassObject\""},
+      {"a stream shorter than its size", &short_stream,
+       "loading the Flash module: the stream ended after 100 of its 4096 bytes"},
       {"a stream that throws", &throwing, "loading the Flash module: the disk went away"},
   };
   for (const Case& c : cases) {

@@ -9,7 +9,7 @@
 #include "flashhost/pe_resources.h"
 #include "flashhost/pe_version.h"
 #include "flashhost/tdllloader.h"
-#include "sample_module.h"
+#include "pe_sample_module.h"
 
 namespace flashhost {
 namespace {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "sample_module.h"
+#include "pe_sample_module.h"
 
 namespace flashhost {
 namespace {

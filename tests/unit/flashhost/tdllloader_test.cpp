@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "flashhost/pe_bytes.h"
-#include "sample_module.h"
+#include "pe_sample_module.h"
 
 namespace flashhost {
 namespace {
