@@ -77,20 +77,25 @@ std::optional<FileBuffer> ReadWholeStream(ByteStream& stream, std::uint64_t max_
     return std::nullopt;
   }
   FileBuffer buffer;
-  buffer.size = static_cast<std::size_t>(*size);
+  if (const std::optional<std::span<const std::uint8_t>> bytes = stream.InMemory()) {
+    buffer.bytes = *bytes;
+    return buffer;
+  }
+  const std::size_t count = static_cast<std::size_t>(*size);
   // Not zeroed first: every byte is read over, and the stream may be large.
-  buffer.bytes.reset(new std::uint8_t[buffer.size]);
+  buffer.copy.reset(new std::uint8_t[count]);
+  buffer.bytes = {buffer.copy.get(), count};
   std::size_t done = 0;
-  while (done < buffer.size) {
-    const std::optional<std::size_t> count =
-        stream.Read({buffer.bytes.get() + done, buffer.size - done}, error);
-    if (!count) return std::nullopt;
-    if (*count == 0) {
+  while (done < count) {
+    const std::optional<std::size_t> read =
+        stream.Read({buffer.copy.get() + done, count - done}, error);
+    if (!read) return std::nullopt;
+    if (*read == 0) {
       Error::Set(error, "the stream ended after " + std::to_string(done) + " of its " +
-                            std::to_string(buffer.size) + " bytes");
+                            std::to_string(count) + " bytes");
       return std::nullopt;
     }
-    done += *count;
+    done += *read;
   }
   return buffer;
 }

@@ -25,6 +25,9 @@ class ByteStream {
   /// Reads up to into.size() bytes from where the last read ended: how many were read, 0 at
   /// the end.
   virtual std::optional<std::size_t> Read(std::span<std::uint8_t> into, Error* error = nullptr) = 0;
+  /// All of the stream's bytes when it holds them in memory already, to be read in place
+  /// rather than copied; std::nullopt for a stream that has to be read.
+  virtual std::optional<std::span<const std::uint8_t>> InMemory() const { return std::nullopt; }
 };
 
 /// A stream over bytes that someone else keeps alive while it is read.
@@ -35,6 +38,7 @@ class MemoryByteStream final : public ByteStream {
   std::optional<std::uint64_t> Size(Error* error = nullptr) override;
   bool Rewind(Error* error = nullptr) override;
   std::optional<std::size_t> Read(std::span<std::uint8_t> into, Error* error = nullptr) override;
+  std::optional<std::span<const std::uint8_t>> InMemory() const override { return m_bytes; }
 
  private:
   std::span<const std::uint8_t> m_bytes;
@@ -58,16 +62,17 @@ class FileByteStream final : public ByteStream {
   std::string m_path;
 };
 
-/// A stream's bytes, read whole.
+/// A stream's bytes, read whole: a copy the buffer owns, or the bytes of a stream that holds
+/// them in memory, which must outlive the buffer.
 struct FileBuffer {
-  std::unique_ptr<std::uint8_t[]> bytes;
-  std::size_t size = 0;
+  std::unique_ptr<std::uint8_t[]> copy;
+  std::span<const std::uint8_t> bytes;
 
-  std::span<const std::uint8_t> View() const { return {bytes.get(), size}; }
+  std::span<const std::uint8_t> View() const { return bytes; }
 };
 
-/// Reads `stream` whole from its first byte; refuses a stream larger than `max_size` bytes or
-/// one that ends before the size it gave.
+/// Reads `stream` whole from its first byte, in place when it is in memory; refuses a stream
+/// larger than `max_size` bytes or one that ends before the size it gave.
 std::optional<FileBuffer> ReadWholeStream(ByteStream& stream, std::uint64_t max_size,
                                           Error* error = nullptr);
 
