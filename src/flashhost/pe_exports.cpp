@@ -24,7 +24,7 @@ struct ExportTables {
 // False with `error` unset: the image exports nothing.
 bool ReadExportTables(std::span<const std::uint8_t> image, ExportTables* tables, Error* error) {
   PeHeaders headers;
-  if (!ReadPeHeaders(image, &headers, error)) return false;
+  if (!ReadMappedHeaders(image, &headers, error)) return false;
   tables->directory = headers.Directory(DirectoryIndex::Export);
   const std::uint32_t rva = tables->directory.rva;
   if (rva == 0) return false;

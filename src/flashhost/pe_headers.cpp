@@ -175,4 +175,13 @@ bool ReadPeHeaders(std::span<const std::uint8_t> bytes, PeHeaders* headers, Erro
   return ReadSections(bytes, static_cast<std::uint32_t>(table), section_count, headers, error);
 }
 
+bool ReadMappedHeaders(std::span<const std::uint8_t> image, PeHeaders* headers, Error* error) {
+  if (!ReadPeHeaders(image, headers, error)) return false;
+  if (headers->size_of_image != image.size()) {
+    return Fail(error, "SizeOfImage " + Hex(headers->size_of_image) +
+                           " in the mapped headers is not the image's size " + Hex(image.size()));
+  }
+  return true;
+}
+
 }  // namespace flashhost

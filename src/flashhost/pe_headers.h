@@ -66,6 +66,12 @@ struct PeHeaders {
 /// must lie within SizeOfImage; where a section's bytes lie in the file is the mapper's check.
 bool ReadPeHeaders(std::span<const std::uint8_t> bytes, PeHeaders* headers, Error* error = nullptr);
 
+/// ReadPeHeaders on a mapped image, whose headers its own relocations, or the module once it
+/// runs, may have changed since loading: SizeOfImage, which every later check relies on, must
+/// still be the size of the mapping.
+bool ReadMappedHeaders(std::span<const std::uint8_t> image, PeHeaders* headers,
+                       Error* error = nullptr);
+
 /// "section 2 \".rdata\"": how errors name a section.
 std::string SectionLabel(const PeHeaders& headers, std::size_t index);
 

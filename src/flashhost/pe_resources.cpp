@@ -37,7 +37,7 @@ std::string EntryAt(std::uint32_t directory, std::size_t index) {
 // False with `error` unset: the image has no resources.
 bool OpenTree(std::span<const std::uint8_t> image, Tree* tree, Error* error) {
   PeHeaders headers;
-  if (!ReadPeHeaders(image, &headers, error)) return false;
+  if (!ReadMappedHeaders(image, &headers, error)) return false;
   const DataDirectory& directory = headers.Directory(DirectoryIndex::Resource);
   *tree = {image, directory.rva, directory.size};
   return directory.rva != 0;

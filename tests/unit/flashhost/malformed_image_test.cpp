@@ -176,6 +176,9 @@ std::uint32_t VersionDataEntry(std::span<const std::uint8_t> image, const PeImag
 
 TEST(MalformedImage, LookupsRefuseItNamingTheField) {
   const LookupCase export_cases[] = {
+      {"SizeOfImage changed after mapping",
+       [](auto image, const PeImage& i) { Put(image, i.optional_header + kSizeOfImage, 0x100000); },
+       "SizeOfImage 0x100000 in the mapped headers is not the image's size 0x"},
       {"export ordinal index past the table",
        [](auto image, const PeImage& i) { Put(image, i.export_ordinals, 7, 2); },
        "export \"Play\": AddressOfNameOrdinals[0] 7 is past NumberOfFunctions 4"},
@@ -193,6 +196,9 @@ TEST(MalformedImage, LookupsRefuseItNamingTheField) {
   };
   // The root holds the named type "DATA" first, then the types 16, 12 and 4.
   const LookupCase version_cases[] = {
+      {"SizeOfImage changed after mapping",
+       [](auto image, const PeImage& i) { Put(image, i.optional_header + kSizeOfImage, 0x100000); },
+       "SizeOfImage 0x100000 in the mapped headers is not the image's size 0x"},
       {"resource offset looping back to itself",
        [](auto image, const PeImage& i) { Put(image, i.resources + 16 + 8 + 4, 0x80000000); },
        "resource directory at offset 0x0, entry 1: OffsetToData 0x80000000 leads back to its "
