@@ -16,8 +16,8 @@ packages=(
   libxrandr-dev xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libxtst-dev libxss-dev libxcb1-dev dbus-daemon
   # Wayland: the client library the window-system choice asks the compositor with, and for
-  # the tests a compositor and Qt's platform plugin for it.
-  libwayland-dev weston qt6-wayland
+  # the tests a compositor with its X server and Qt's platform plugin for it.
+  libwayland-dev weston qt6-wayland xwayland
 )
 command -v npm >/dev/null || packages+=(nodejs npm)
 
