@@ -126,23 +126,10 @@ class FlashBench {
   std::optional<std::vector<double>> RoundTrips(int count) {
     const QString request = Invoke("probeReturn", StringNode(kReturnedText));
     const QString expected = StringNode(kReturnedText);
-    std::vector<double> micros;
-    micros.reserve(count);
-    bool failed = false;
-    QElapsedTimer timer;
-    std::function<void()> next = [&] {
-      timer.start();
-      m_ex->CallFunction(request, [&](const QString& reply) {
-        micros.push_back(MicrosSince(timer));
-        if (reply != expected) failed = true;
-        if (!failed && int(micros.size()) < count) next();
-      });
-    };
-    next();
-    const bool finished =
-        RunUntil([&] { return failed || int(micros.size()) == count; }, kStepTimeoutMs);
-    if (!finished || failed) return std::nullopt;
-    return micros;
+    return OneAfterAnother(count, [&](std::function<void(bool)> done) {
+      m_ex->CallFunction(request,
+                         [done, &expected](const QString& reply) { done(reply == expected); });
+    });
   }
 
   // Figure 2: all calls handed over at once; calls per second until the last completes.
@@ -204,15 +191,26 @@ class FlashBench {
 
   // Figure 6: one trip to the page's process and back, with nothing to do there.
   std::optional<std::vector<double>> BareRunJavaScript(int count) {
+    return OneAfterAnother(count, [&](std::function<void(bool)> done) {
+      m_page->runJavaScript("1", [done](const QVariant& value) { done(value.toInt() == 1); });
+    });
+  }
+
+ private:
+  // Runs `count` asynchronous steps, each started when the one before completed; the
+  // microseconds each took, or nothing when one failed (`start` hands its `done` whether the
+  // step gave what was expected) or the steps did not finish in time.
+  std::optional<std::vector<double>> OneAfterAnother(
+      int count, const std::function<void(std::function<void(bool)> done)>& start) {
     std::vector<double> micros;
     micros.reserve(count);
     bool failed = false;
     QElapsedTimer timer;
     std::function<void()> next = [&] {
       timer.start();
-      m_page->runJavaScript("1", [&](const QVariant& value) {
+      start([&](bool ok) {
         micros.push_back(MicrosSince(timer));
-        if (value.toInt() != 1) failed = true;
+        if (!ok) failed = true;
         if (!failed && int(micros.size()) < count) next();
       });
     };
@@ -223,7 +221,6 @@ class FlashBench {
     return micros;
   }
 
- private:
   QWidget m_window;
   RuffleFlashObject* m_flash = nullptr;     // owned by the window
   std::unique_ptr<TShockwaveFlashEx> m_ex;  // the host's side of every call: reads and writes XML

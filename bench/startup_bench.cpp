@@ -139,10 +139,11 @@ int main(int argc, char** argv) {
       const double ms = double(clock.nsecsElapsed()) / 1e6;
       const double cpuMs = CpuMs() - cpuBefore;
       if (!ok) {
-        QString reason;
+        vorn::Error reason;
         app::CheckFlash(engineFolder, &reason);
         std::fprintf(stderr, "startup_bench: %s failed (engine folder %s: %s)\n", step.label,
-                     qPrintable(engineFolder), reason.isEmpty() ? "usable" : qPrintable(reason));
+                     qPrintable(engineFolder),
+                     reason.isSet() ? qPrintable(reason.message()) : "usable");
         return 1;
       }
       if (round == 0)

@@ -270,9 +270,11 @@ void DisplayModes::FullScreenCommand(const QString& param) {
     CentreOnScreen();
   } else if (param == "true") {
     m_sender.Send(CheckFullScreenRequest(true));
-    m_parts.shell.showMessage(
-        "Sorry, windowed mode is not supported with your screen resolution or desktop settings");
-    DisplaySwitch(true, true);
+    // Full screen again once the player has read it, as the box's own order has it; the movie
+    // already knows.
+    m_parts.shell.tell(
+        "Sorry, windowed mode is not supported with your screen resolution or desktop settings",
+        [this] { DisplaySwitch(true, true); });
   }
 }
 

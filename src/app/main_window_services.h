@@ -86,8 +86,6 @@ class FormWindow {
 class Shell {
  public:
   virtual ~Shell() = default;
-  /// A modal message box with one OK button.
-  virtual void showMessage(const QString& text) = 0;
   /// A question with the answers yes (the default) and no, in a box that waits for the
   /// player while the event loop runs on; `onAnswer` gets the answer later. Closing the box
   /// answers no.

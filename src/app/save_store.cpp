@@ -14,21 +14,16 @@ void DiskSaveStore::CreateDefaults(const QString& saveFolder) {
 }
 
 std::optional<QString> DiskSaveStore::OptionsText(const QString& saveFolder, vorn::Error* error) {
-  QString why;
-  std::optional<QString> text = storage::OptionsAtCreation(saveFolder, &why);
-  if (!text) vorn::Error::Set(error, why);
-  return text;
+  return storage::OptionsAtCreation(saveFolder, error);
 }
 
 bool DiskSaveStore::Write(const QString& saveFolder, const QString& fileName, const QString& text,
                           vorn::Error* error) {
-  QString why;
-  return storage::WriteSaveFile(saveFolder, fileName, text, &why) || vorn::Error::Set(error, why);
+  return storage::WriteSaveFile(saveFolder, fileName, text, error);
 }
 
 bool DiskSaveStore::Delete(const QString& saveFolder, const QString& fileName, vorn::Error* error) {
-  QString why;
-  return storage::DeleteSaveFile(saveFolder, fileName, &why) || vorn::Error::Set(error, why);
+  return storage::DeleteSaveFile(saveFolder, fileName, error);
 }
 
 }  // namespace app

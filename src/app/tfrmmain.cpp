@@ -41,7 +41,10 @@ TfrmMain::TfrmMain(MainWindowParts parts, const StartupValues& startup)
       m_sender(m_shockwaveFlash, &m_state.closing),
       m_display(m_parts, m_state, m_sender, m_startup.checkFullScreen),
       m_focus(m_parts, m_state, m_sender, m_display) {
-  TimerExit = MakeTimer(m_parts.timers, 5000, false, [this] { TimerExitTimer(); });
+  TimerExit = MakeTimer(m_parts.timers, 5000, false, [this] {
+    kLog.Info(kExitForcedLine);
+    TimerExitTimer();
+  });
   TimerRecentRestart = MakeTimer(m_parts.timers, kRecentRestartMs, false,
                                  [this] { TimerRecentRestart->setEnabled(false); });
   m_shockwaveFlash.OnKeyDown = [this](int key, std::uint8_t shift) {
@@ -107,8 +110,9 @@ void TfrmMain::FormShow() {
 
   if (m_state.savedDesktopWidth <= 800 || m_state.savedDesktopHeight < 768) {
     m_parts.flash.destroy();
-    m_parts.shell.showMessage("Sorry, game does not support your resolution");
-    m_parts.shell.exitProcess(0);
+    // The program ends once the player has read it.
+    m_parts.shell.tell("Sorry, game does not support your resolution",
+                       [this] { m_parts.shell.exitProcess(0); });
     return;
   }
   m_state.shown = true;
@@ -141,7 +145,12 @@ void TfrmMain::ExitRoutine() {
   m_parts.shell.releaseScreenSaver();
   if (m_state.surveyAddress.isEmpty()) return;
   m_parts.flash.destroy();
-  if (IsWebAddress(m_state.surveyAddress)) m_parts.shell.openUrl(m_state.surveyAddress);
+  if (IsWebAddress(m_state.surveyAddress))
+    m_parts.shell.openUrl(m_state.surveyAddress);
+  else
+    kLog.Info(QStringLiteral("the survey address \"%1\" is not opened: it is not an http or "
+                             "https address")
+                  .arg(m_state.surveyAddress));
   m_parts.shell.exitProcess(0);
 }
 
@@ -236,6 +245,8 @@ void TfrmMain::RunCommand(const bridge::MovieCommand& command) {
       m_display.FullScreenCommand(command.param);
       break;
     case Kind::Unknown:
+      kLog.Info(QStringLiteral("dropped the command \"%1\": the host has no such command")
+                    .arg(command.name));
       break;
   }
 }

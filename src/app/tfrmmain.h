@@ -18,6 +18,12 @@ struct MovieCommand;
 
 namespace app {
 
+/// What the log says when the movie has not closed the window five seconds after it was first
+/// asked to, and the program ends without it.
+inline constexpr char kExitForcedLine[] =
+    "the movie did not close the window within five seconds of the first request: the program "
+    "ends without it";
+
 struct StartupValues;
 
 /// The main window's logic: its life from creation to exit, the embedded Flash object and the

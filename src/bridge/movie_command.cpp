@@ -72,8 +72,10 @@ MovieCommand FirstNodeCommand(const pugi::xml_document& dom) {
     command.param = XmlValue(node.attribute("param").value());
     command.fileName = XmlValue(node.attribute("fileName").value());
   }
-  if (node.type() == pugi::node_element || node.type() == pugi::node_pi)
-    command.kind = KindNamed(XmlString(node.name()));
+  if (node.type() == pugi::node_element || node.type() == pugi::node_pi) {
+    command.name = XmlString(node.name());
+    command.kind = KindNamed(command.name);
+  }
   return command;
 }
 

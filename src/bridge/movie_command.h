@@ -37,6 +37,7 @@ struct MovieCommand {
   QString fileName;  // Data, Delete: the file below the save folder, as the movie named it
   QString text;      // Data: the argument as it came, still escaped; the file's content
   QString param;     // the general form's "param" attribute; empty when it has none
+  QString name;      // Unknown: the name the document's first node gave, for the log
 };
 
 /// Bounds on a general-form request. Real commands hold one element with an attribute or two,

@@ -1,9 +1,11 @@
 #include "bridge/protocol_trace.h"
 
-#include <cstdio>
+#include "common/log.h"
 
 namespace bridge {
 namespace {
+
+constexpr vorn::LogChannel kLog{"trace"};
 
 constexpr char kEnvironmentVariable[] = "VORN_TRACE";
 
@@ -42,8 +44,8 @@ ProtocolTrace::ProtocolTrace(const QString& path) : m_file(path) {
   // Unbuffered append: each line goes to the file in one write at the current end, so runs
   // sharing the file do not interleave within a line and live readers see it at once.
   if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-    std::fprintf(stderr, "vorn: cannot open protocol trace %s: %s\n", qPrintable(path),
-                 qPrintable(m_file.errorString()));
+    kLog.Error(
+        QStringLiteral("cannot open the protocol trace %1: %2").arg(path, m_file.errorString()));
   }
 }
 

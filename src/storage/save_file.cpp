@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 // Opens the folder that holds the file. Every level must exist, except that the last one is
 // created when `createLast` is set; *missing tells when a level was not there.
 std::optional<os::FolderHandle> OpenHolder(const QString& saveFolder, const SaveName& name,
-                                           bool createLast, QString* error, bool* missing) {
+                                           bool createLast, vorn::Error* error, bool* missing) {
   std::optional<os::FolderHandle> folder = os::FolderHandle::Open(saveFolder, error);
   for (qsizetype i = 0; folder && i < name.folders.size(); ++i) {
     const QString& level = name.folders[i];
@@ -33,27 +33,26 @@ std::optional<os::FolderHandle> OpenHolder(const QString& saveFolder, const Save
 }  // namespace
 
 bool WriteSaveFile(const QString& saveFolder, const QString& fileName, const QString& text,
-                   QString* error) {
+                   vorn::Error* error) {
   const std::optional<SaveName> name = ParseSaveName(fileName, error);
   if (!name) return false;
   const std::optional<QByteArray> bytes = TextFileBytes(text);
   if (!bytes) {
-    if (error) *error = u"The C library has no Windows-1252 converter"_s;
-    return false;
+    return vorn::Error::Set(error, u"The C library has no Windows-1252 converter"_s);
   }
   const std::optional<os::FolderHandle> holder =
       OpenHolder(saveFolder, *name, true, error, nullptr);
   return holder && holder->ReplaceFile(name->file, *bytes, error);
 }
 
-bool DeleteSaveFile(const QString& saveFolder, const QString& fileName, QString* error) {
+bool DeleteSaveFile(const QString& saveFolder, const QString& fileName, vorn::Error* error) {
   const std::optional<SaveName> name = ParseSaveName(fileName, error);
   if (!name) return false;
   bool missing = false;
   const std::optional<os::FolderHandle> holder =
       OpenHolder(saveFolder, *name, false, error, &missing);
   if (!holder) {
-    if (missing && error) error->clear();  // nothing there to delete is the outcome wanted
+    if (missing && error) *error = vorn::Error();  // nothing there to delete is the outcome wanted
     return missing;
   }
   return holder->RemoveFile(name->file, error);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "common/error.h"
+
 namespace storage {
 
 // The files the movie names with its "data" and "delete" commands. A name is taken apart by
@@ -14,10 +16,11 @@ namespace storage {
 /// The old file or the new one survives any crash (see os::FolderHandle::ReplaceFile).
 /// false and *error on failure.
 bool WriteSaveFile(const QString& saveFolder, const QString& fileName, const QString& text,
-                   QString* error = nullptr);
+                   vorn::Error* error = nullptr);
 
 /// Deletes the file `fileName` below `saveFolder`. true when it is gone, also when it (or a
 /// folder above it) never existed; false and *error when the name is refused or deletion fails.
-bool DeleteSaveFile(const QString& saveFolder, const QString& fileName, QString* error = nullptr);
+bool DeleteSaveFile(const QString& saveFolder, const QString& fileName,
+                    vorn::Error* error = nullptr);
 
 }  // namespace storage

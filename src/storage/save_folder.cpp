@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "common/log.h"
 #include "platform/os/folder_handle.h"
 #include "storage/text_file.h"
 
@@ -11,6 +12,8 @@ namespace storage {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+
+constexpr vorn::LogChannel kLog{"storage"};
 
 const QString kStudioFolder = u"Oxtander"_s;
 const QString kSaveLevel = u"SAVE"_s;
@@ -28,18 +31,32 @@ constexpr std::time_t kStaleTemporaryAge = 60;
 // Save names may open folders below the save folder; deeper ones than this are not searched.
 constexpr int kMaxCleanDepth = 16;
 
+// Cleaning up is a courtesy: whatever fails is left for the next start.
 void RemoveStaleTemporaryFiles(const os::FolderHandle& folder, std::time_t now, int depth) {
-  const auto entries = folder.Entries();
-  if (!entries) return;
+  vorn::Error error;
+  const auto entries = folder.Entries(&error);
+  if (!entries) {
+    kLog.Info("left the folder's temporary files as they are: " + error.message());
+    return;
+  }
   for (const os::FolderHandle::Entry& entry : *entries) {
     if (entry.kind == os::FolderHandle::Entry::Kind::File && os::IsTemporaryFileName(entry.name) &&
         now - entry.modified >= kStaleTemporaryAge) {
-      folder.RemoveFile(entry.name);
+      if (!folder.RemoveFile(entry.name, &error))
+        kLog.Info("left a temporary file where it is: " + error.message());
     } else if (entry.kind == os::FolderHandle::Entry::Kind::Folder && depth < kMaxCleanDepth) {
-      if (const auto child = folder.OpenChild(entry.name))
+      if (const auto child = folder.OpenChild(entry.name, &error))
         RemoveStaleTemporaryFiles(*child, now, depth + 1);
+      else
+        kLog.Info("left the temporary files below a folder as they are: " + error.message());
     }
   }
+}
+
+// A level that cannot be made is not an error yet: the save that needs it reports it.
+void MakeLevel(const QString& path) {
+  if (!QDir().mkdir(path) && !QFileInfo(path).isDir())
+    kLog.Info(u"the folder \"%1\" was not created; saves below it will fail"_s.arg(path));
 }
 
 }  // namespace
@@ -49,11 +66,11 @@ QString MakeSaveFolder(const QString& dataFolder, const QString& gameFolderName)
   // platform, and when it is not there the saves should fail rather than a whole chain of
   // folders appear somewhere unexpected.
   QString path = dataFolder + u'/' + kStudioFolder + u'/';
-  QDir().mkdir(path);
+  MakeLevel(path);
   path += gameFolderName + u'/';
-  QDir().mkdir(path);
+  MakeLevel(path);
   path += kSaveLevel + u'/';
-  QDir().mkdir(path);
+  MakeLevel(path);
   if (const auto folder = os::FolderHandle::Open(path))
     RemoveStaleTemporaryFiles(*folder, std::time(nullptr), 0);
   return path;
@@ -62,10 +79,12 @@ QString MakeSaveFolder(const QString& dataFolder, const QString& gameFolderName)
 void CreatePlayersIfMissing(const QString& saveFolder) {
   const QString path = saveFolder + kPlayersFile;
   if (QFileInfo::exists(path)) return;
-  WriteTextLines(path, {kDefaultPlayers});  // a failure shows later, when the movie saves
+  // The game starts without it; its first save of the players tries again.
+  if (vorn::Error error; !WriteTextLines(path, {kDefaultPlayers}, &error))
+    kLog.Warning("the players file was not created: " + error.message());
 }
 
-std::optional<QString> OptionsAtCreation(const QString& saveFolder, QString* error) {
+std::optional<QString> OptionsAtCreation(const QString& saveFolder, vorn::Error* error) {
   const QString path = saveFolder + kOptionsFile;
   QStringList lines;
   if (QFileInfo::exists(path)) {

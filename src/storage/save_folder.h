@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "common/error.h"
+
 namespace storage {
 
 /// Builds dataFolder + "/Oxtander/" + gameFolderName + "/SAVE/" and creates each missing level,
@@ -17,6 +19,6 @@ void CreatePlayersIfMissing(const QString& saveFolder);
 
 /// The text handed to the movie at start: the lines of "options", each followed by CR LF. A
 /// missing file is first written with its default line. nullopt and *error on failure.
-std::optional<QString> OptionsAtCreation(const QString& saveFolder, QString* error = nullptr);
+std::optional<QString> OptionsAtCreation(const QString& saveFolder, vorn::Error* error = nullptr);
 
 }  // namespace storage

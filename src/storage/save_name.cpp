@@ -5,14 +5,14 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-std::optional<SaveName> Refuse(QString* error, const QString& fileName, const QString& why) {
-  if (error) *error = u"Refused the save name \"%1\": %2"_s.arg(fileName, why);
+std::optional<SaveName> Refuse(vorn::Error* error, const QString& fileName, const QString& why) {
+  vorn::Error::Set(error, u"Refused the save name \"%1\": %2"_s.arg(fileName, why));
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<SaveName> ParseSaveName(const QString& fileName, QString* error) {
+std::optional<SaveName> ParseSaveName(const QString& fileName, vorn::Error* error) {
   if (fileName.isEmpty()) return Refuse(error, fileName, u"it is empty"_s);
   if (fileName.contains(QChar(0))) return Refuse(error, fileName, u"it holds a NUL"_s);
   // The movie was written for Windows, where a backslash separates levels too; reading it as a

@@ -22,6 +22,6 @@ struct SaveName {
 /// (as they did on Windows); empty and "." levels are skipped. Refused: an empty name, an
 /// absolute one, any ".." level, a name ending in a separator or ".", a NUL character, and a
 /// file level starting with kTemporaryFilePrefix. nullopt and *error when refused.
-std::optional<SaveName> ParseSaveName(const QString& fileName, QString* error = nullptr);
+std::optional<SaveName> ParseSaveName(const QString& fileName, vorn::Error* error = nullptr);
 
 }  // namespace storage

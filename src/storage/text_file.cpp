@@ -15,10 +15,6 @@ using namespace Qt::Literals::StringLiterals;
 
 const QString kNoConverter = u"The C library has no Windows-1252 converter"_s;
 
-void SetError(QString* error, const QString& message) {
-  if (error) *error = message;
-}
-
 QString DecodeUnicode(QByteArrayView bytes, QStringConverter::Encoding encoding) {
   // The mark has been cut off already; a second one is content and must stay.
   QStringDecoder decoder(
@@ -67,29 +63,29 @@ std::optional<QByteArray> TextFileBytes(const QString& text) {
   return EncodeWindows1252(text, LineEnds::kCrLf);
 }
 
-std::optional<QStringList> ReadTextLines(const QString& path, QString* error) {
+std::optional<QStringList> ReadTextLines(const QString& path, vorn::Error* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    SetError(error, u"Cannot open \"%1\": %2"_s.arg(path, file.errorString()));
+    vorn::Error::Set(error, u"Cannot open \"%1\": %2"_s.arg(path, file.errorString()));
     return std::nullopt;
   }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    SetError(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
+    vorn::Error::Set(error, u"Cannot read \"%1\": %2"_s.arg(path, file.errorString()));
     return std::nullopt;
   }
   const std::optional<QString> text = DecodeText(bytes);
   if (!text) {
-    SetError(error, kNoConverter);
+    vorn::Error::Set(error, kNoConverter);
     return std::nullopt;
   }
   return SplitLines(*text);
 }
 
-bool WriteTextLines(const QString& path, const QStringList& lines, QString* error) {
+bool WriteTextLines(const QString& path, const QStringList& lines, vorn::Error* error) {
   const std::optional<QByteArray> bytes = EncodeWindows1252(LinesText(lines));
   if (!bytes) {
-    SetError(error, kNoConverter);
+    vorn::Error::Set(error, kNoConverter);
     return false;
   }
   const QFileInfo target(path);

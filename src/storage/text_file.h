@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "common/error.h"
+
 namespace storage {
 
 /// Splits at CR LF, CR or LF; a line end at the very end adds no empty line ("" gives none).
@@ -20,11 +22,11 @@ std::optional<QByteArray> TextFileBytes(const QString& text);
 
 /// Reads a text file: UTF-8 or UTF-16 when it starts with a byte-order mark, otherwise
 /// Windows-1252; split as SplitLines does. nullopt and *error when it cannot be read.
-std::optional<QStringList> ReadTextLines(const QString& path, QString* error = nullptr);
+std::optional<QStringList> ReadTextLines(const QString& path, vorn::Error* error = nullptr);
 
 /// Replaces the file whole with the lines in Windows-1252, each ended by CR LF, no byte-order
 /// mark, as os::FolderHandle::ReplaceFile does. The folder must exist. On failure returns false and
 /// sets *error; the old file stays.
-bool WriteTextLines(const QString& path, const QStringList& lines, QString* error = nullptr);
+bool WriteTextLines(const QString& path, const QStringList& lines, vorn::Error* error = nullptr);
 
 }  // namespace storage

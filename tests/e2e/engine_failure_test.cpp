@@ -54,6 +54,7 @@ std::map<QString, QByteArray> FilesBelow(const QString& folder) {
 TEST(EngineFailure, ACrashInFullScreenGivesTheDesktopItsModeBackAndTheGameStartsAgain) {
   test::VirtualDisplay display("1280x1024", WITH_XORG_DUMMY);
   VornProcess vorn;
+  vorn.ExpectBox("The game stopped unexpectedly. Start it again?");
   vorn.WriteConfig("SaveDir=GAME\r\n");
   vorn.WriteScript(QJsonObject{
       {"onStart",
@@ -109,6 +110,7 @@ TEST(EngineFailure, AMovieThatCannotBeLoadedEndsTheProgramAfterSayingSo) {
   for (const QByteArray& movie : {QByteArray("this is not a movie"), QByteArray()}) {
     SCOPED_TRACE(movie.isEmpty() ? "an empty file" : "a text file");
     VornProcess vorn;
+    vorn.ExpectBox("The game could not be loaded and will now close.");
     test::WriteFile(vorn.InstallPath("data"), movie);
     ASSERT_TRUE(vorn.Start());
     const QString box = MessageBoxOf(vorn);

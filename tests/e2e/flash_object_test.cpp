@@ -19,6 +19,7 @@
 
 #include "bridge/tshockwaveflashex.h"
 #include "e2e_main.h"
+#include "files.h"
 #include "loopback_listeners.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
@@ -124,9 +125,8 @@ class FlashObjectTest : public ::testing::Test {
   QString MoviePath() const { return m_movieDir.filePath("data"); }
 
   void WriteScript(const QJsonObject& script) {
-    QFile file(m_movieDir.filePath("probe-script.json"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(script).toJson());
+    ASSERT_TRUE(
+        test::WriteFile(m_movieDir.filePath("probe-script.json"), QJsonDocument(script).toJson()));
   }
 
   // Plays the movie and waits until it says it is ready.
@@ -315,9 +315,7 @@ TEST_F(FlashObjectTest, TheMovieSeesWhatTheHandlerDidWhenItsCallReturns) {
                                          {"load", QUrl::fromLocalFile(saved).toString()}}}}});
   m_onFlashCall = [&](const QString& request) {
     if (!request.startsWith("<invoke name=\"saveIt\"")) return;
-    QFile file(saved);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("written by the handler");
+    ASSERT_TRUE(test::WriteFile(saved, "written by the handler"));
   };
   Start();
   ASSERT_TRUE(WaitForRequest("probeLoaded") || WaitForRequest("probeLoadFailed", 1)) << Dump();
@@ -352,9 +350,7 @@ TEST_F(FlashObjectTest, OnlyFilesOfAllowedFoldersLoad) {
   QTemporaryDir outside;
   QTemporaryDir allowed;
   const auto write = [](const QString& path, const QByteArray& text) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
+    ASSERT_TRUE(test::WriteFile(path, text));
   };
   write(outside.filePath("secret.txt"), "content");
   write(outside.filePath("shared.txt"), "shared");

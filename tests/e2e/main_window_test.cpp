@@ -85,6 +85,9 @@ TEST(MainWindow, SharedDirKeepsTheSavesInTheFolderAllUsersShare) {
 TEST(MainWindow, WithoutADataFolderTheGameDoesNotStart) {
   VornProcess vorn;
   vorn.WriteConfig("SaveDir=GAME\nsharedDir=1\n");
+  vorn.ExpectBox(
+      "There is no shared folder for the game's saves: VORN_SHARED_DATA_DIR is set, but not to "
+      "an absolute folder below the root.");
   ASSERT_TRUE(vorn.Start({}, QString(), {{"VORN_SHARED_DATA_DIR", ""}}));
   const QString message = vorn.WindowId();
   ASSERT_FALSE(message.isEmpty());
@@ -125,6 +128,9 @@ TEST(MainWindow, CheatsAreOnOnlyWithUseCheatsFirst) {
   }
 }
 
+// What vorn's log says when it ends without the movie's exit (app/tfrmmain.h).
+const QString kExitForced = "the movie did not close the window within five seconds";
+
 TEST(MainWindow, AMovieThatIgnoresExitIsLeftFiveSecondsAfterTheFirstAttempt) {
   VornProcess vorn;
   ASSERT_TRUE(vorn.Start());
@@ -134,9 +140,8 @@ TEST(MainWindow, AMovieThatIgnoresExitIsLeftFiveSecondsAfterTheFirstAttempt) {
   ASSERT_TRUE(vorn.CloseWindow());
   ASSERT_TRUE(vorn.CloseWindow());
   EXPECT_EQ(vorn.WaitForExit(20000), 0);
-  const qint64 waited = vorn.Elapsed() - first;
-  EXPECT_GE(waited, 4800);
-  EXPECT_LE(waited, 12000);
+  EXPECT_GE(vorn.Elapsed() - first, 4800);
+  EXPECT_EQ(vorn.Log().filter(kExitForced).size(), 1);
   EXPECT_EQ(vorn.CallsToMovie().count(Request("externalExit", "\"exit\"")), 1);
 }
 
@@ -145,10 +150,9 @@ TEST(MainWindow, AMovieThatAnswersExitClosesTheWindowAtOnce) {
   vorn.WriteScript(AnswerExit());
   ASSERT_TRUE(vorn.Start());
   ASSERT_TRUE(vorn.WaitForTrace("probeScript"));
-  const qint64 first = vorn.Elapsed();
   ASSERT_TRUE(vorn.CloseWindow());
   EXPECT_EQ(vorn.WaitForExit(20000), 0);
-  EXPECT_LT(vorn.Elapsed() - first, 4500) << vorn.Trace().join('\n');  // before the forced exit
+  EXPECT_TRUE(vorn.Log().filter(kExitForced).isEmpty());  // the movie's own exit
   EXPECT_EQ(vorn.CallsFromMovie().filter("name=\"command\"").size(), 1);
 }
 
@@ -169,6 +173,7 @@ TEST(MainWindow, ASmallScreenEndsTheGameWithAMessage) {
   test::VirtualDisplay display("1280x720");
   ASSERT_FALSE(display.Name().isEmpty());
   VornProcess vorn;
+  vorn.ExpectBox("Sorry, game does not support your resolution");
   ASSERT_TRUE(vorn.Start({}, display.Name()));
   const QString message = vorn.WindowId();
   ASSERT_FALSE(message.isEmpty());

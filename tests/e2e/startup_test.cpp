@@ -17,7 +17,7 @@
 
 namespace {
 
-const QString kDiagnostic = "vorn: Flash engine not usable: ";
+const QString kDiagnostic = "vorn startup: error: the Flash engine is not usable: ";
 
 enum class Action { kOk, kCancel, kLabelClick, kWindowClose };
 

@@ -73,22 +73,27 @@ class FakeFormWindow final : public app::FormWindow {
   int closeCalls = 0;
 };
 
-/// Shows no box: logs what it would have shown and keeps the answer for the test to give.
+/// Shows no box: logs what it would have shown and keeps the answer for the test to give. A box
+/// whose text is not among `expectedBoxes` goes to `unexpectedBox` as well: a test host fails
+/// the test there.
 class FakeShell final : public app::Shell {
  public:
-  void showMessage(const QString& text) override {
-    kHeadlessLog.Info("message box: " + text);
-    messages << text;
-  }
   void ask(const QString& text, std::function<void(bool yes)> onAnswer) override {
-    kHeadlessLog.Info("question box: " + text);
+    Shown(u"question box: ", text);
     questions << text;
     answer = std::move(onAnswer);
   }
   void tell(const QString& text, std::function<void()> onClosed) override {
-    kHeadlessLog.Info("message box: " + text);
+    Shown(u"message box: ", text);
     told << text;
     closeTold = std::move(onClosed);
+  }
+  /// Forgets what was shown and done, as a new shell would; keeps what boxes are expected.
+  void Reset() {
+    FakeShell fresh;
+    fresh.expectedBoxes = std::move(expectedBoxes);
+    fresh.unexpectedBox = std::move(unexpectedBox);
+    *this = std::move(fresh);
   }
   /// Gives the open question its answer, as the player would.
   void Answer(bool yes) { std::exchange(answer, {})(yes); }
@@ -105,13 +110,20 @@ class FakeShell final : public app::Shell {
   bool screenSaverInhibited = false;
   bool menuKeyGrabbed = false;
   int userActivity = 0;
-  QStringList messages;
+  QStringList expectedBoxes;
+  std::function<void(const QString& text)> unexpectedBox;
   QStringList questions;  // asked without waiting
   QStringList told;       // shown without waiting
   std::function<void(bool yes)> answer;
   std::function<void()> closeTold;
   QStringList opened;
   QList<int> exitCodes;
+
+ private:
+  void Shown(QStringView kind, const QString& text) {
+    kHeadlessLog.Info(kind.toString() + text);
+    if (!expectedBoxes.contains(text) && unexpectedBox) unexpectedBox(text);
+  }
 };
 
 /// A display surface with a scripted list of modes the monitor takes.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -9,29 +11,17 @@
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <iostream>
 #include <optional>
 
 #include "desktop_tools.h"
+#include "files.h"
 #include "wait.h"
 #include "x_client.h"
 
 // The real vorn executable, installed into a folder of its own with a home of its own, as a
 // user would run it, and the files around it. For end-to-end tests.
 namespace test {
-
-/// Writes `bytes` to the file at `path`, making the folders above it; whether all went.
-inline bool WriteFile(const QString& path, const QByteArray& bytes) {
-  QDir().mkpath(QFileInfo(path).absolutePath());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-/// The lines of a text file, without their ends; none when it cannot be read.
-inline QStringList ReadLines(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
 
 /// Writes `folder`/xdg-open, a stand-in browser that adds each argument it is given to the file
 /// `log` as a line of its own. With `folder` first in PATH, it is the browser a program opens.
@@ -66,6 +56,9 @@ class VirtualDisplay {
   QString m_name;
 };
 
+/// vorn runs with its log verbose and its standard error kept in a file of the install. When the
+/// object goes, the test fails on any box vorn showed that the test did not expect (ExpectBox),
+/// and a failed test gets vorn's log in its output.
 class VornProcess {
  public:
   /// Installs vorn with the engine and, as `data`, the probe movie.
@@ -82,7 +75,23 @@ class VornProcess {
       m_process.kill();
       m_process.waitForFinished(5000);
     }
+    const QStringList log = Log();
+    for (const QString& line : log) {
+      if (line.startsWith(kBoxLine) && !m_expectedBoxes.contains(line.mid(kBoxLine.size())))
+        ADD_FAILURE() << "vorn showed a box the test did not expect: " << line.toStdString();
+    }
+    if (testing::Test::HasFailure() && !log.isEmpty())
+      std::cerr << "vorn's log:\n" << log.join('\n').toStdString() << '\n';
   }
+
+  /// vorn's log so far, one line per event.
+  QStringList Log() const { return ReadLines(InstallPath("stderr.txt")); }
+
+  /// vorn starts without the variable `name`, whatever the test's environment holds.
+  void UnsetEnvironment(const QString& name) { m_unset << name; }
+
+  /// A box with `text` may come up.
+  void ExpectBox(const QString& text) { m_expectedBoxes << text; }
 
   QString InstallPath(const QString& name) const { return m_install.filePath(name); }
   QString Home() const { return m_home.path(); }
@@ -111,13 +120,15 @@ class VornProcess {
     env.insert("XDG_CONFIG_HOME", m_home.filePath(".config"));
     env.insert("XDG_CACHE_HOME", m_home.filePath(".cache"));
     env.insert("VORN_TRACE", InstallPath("trace.txt"));
+    env.insert("VORN_LOG", "verbose");
     env.remove("VORN_ENGINE_DIR");
     for (const auto& [name, value] : extraEnvironment) {
       env.insert(name, value);
       m_env.insert(name, value);
     }
+    for (const QString& name : m_unset) env.remove(name);
     m_process.setProcessEnvironment(env);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setStandardErrorFile(InstallPath("stderr.txt"), QIODevice::Append);
     m_clock.start();
     m_process.start(InstallPath("vorn"), arguments);
     return m_process.waitForStarted();
@@ -200,8 +211,13 @@ class VornProcess {
     return out;
   }
 
+  // How vorn's log says that a box came up (app/qt: LogDialog).
+  inline static const QString kBoxLine = "vorn dialog: ";
+
   QTemporaryDir m_install;
   QTemporaryDir m_home;
+  QStringList m_expectedBoxes;
+  QStringList m_unset;
   QProcess m_process;
   QProcessEnvironment m_env;
   QElapsedTimer m_clock;

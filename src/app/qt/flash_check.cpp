@@ -19,29 +19,24 @@ quint32 InstalledFlashVersion(const flash::EngineManifest& manifest, vorn::Error
   return flashhost::PackVersion(version->ms, version->ls);
 }
 
-bool CheckFlash(const QString& engineFolder, QString* reason) {
-  QString error;
+bool CheckFlash(const QString& engineFolder, vorn::Error* error) {
   const std::optional<flash::EngineManifest> manifest =
-      flash::ReadEngineManifest(engineFolder, &error);
-  if (!manifest) {
-    if (reason) *reason = error;
-    return false;
-  }
+      flash::ReadEngineManifest(engineFolder, error);
+  if (!manifest) return false;
   // The version is asked only of an engine that is there.
   vorn::Error versionError;
   const quint8 major = flashhost::MajorVersion(InstalledFlashVersion(*manifest, &versionError));
   if (major >= kMinimumFlashMajor) return true;
-  if (reason) {
-    *reason = versionError.isSet()
-                  ? "the engine's Flash version is not a version: " + versionError.message()
-                  : QString(
-                        "the engine presents Flash version \"%1\", major version %2 is "
-                        "below %3")
-                        .arg(manifest->flashVersion)
-                        .arg(major)
-                        .arg(kMinimumFlashMajor);
+  if (versionError.isSet()) {
+    if (error) *error = versionError;
+    vorn::Error::AddContext(error, "the engine's Flash version is not a version");
+    return false;
   }
-  return false;
+  return vorn::Error::Set(
+      error, QString("the engine presents Flash version \"%1\", major version %2 is below %3")
+                 .arg(manifest->flashVersion)
+                 .arg(major)
+                 .arg(kMinimumFlashMajor));
 }
 
 }  // namespace app

@@ -19,7 +19,7 @@ inline constexpr quint8 kMinimumFlashMajor = 10;
 quint32 InstalledFlashVersion(const flash::EngineManifest& manifest, vorn::Error* error = nullptr);
 
 /// Whether the engine in `engineFolder` is there, loadable, and presents Flash of at least the
-/// minimum major version. When not, `reason` (optional) says why in one line.
-bool CheckFlash(const QString& engineFolder, QString* reason = nullptr);
+/// minimum major version. When not, *error says why in one line.
+bool CheckFlash(const QString& engineFolder, vorn::Error* error = nullptr);
 
 }  // namespace app

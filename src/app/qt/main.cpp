@@ -1,6 +1,7 @@
 // vorn: plays the game movie `data` that lies beside the executable.
 #include <QApplication>
 #include <QMessageBox>
+#include <memory>
 
 #include "app/qt/main_window_widget.h"
 #include "app/qt/qt_timer.h"
@@ -12,14 +13,18 @@
 #include "media/qt_speech.h"
 #include "platform/desktop/folders.h"
 #include "platform/desktop/key_repeat.h"
+#include "platform/desktop/window_system.h"
+#include "platform/display/compositor_display_surface.h"
 #include "platform/display/xrandr_display_surface.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
 
 int main(int argc, char** argv) {
+  desktop::ChooseWindowSystemForThisProcess();
   flash::PrepareEngineProcess();
   QApplication app(argc, argv);
+  desktop::LogWhatTheDesktopLacks();
   // Start-up comes before any window. Without a usable Flash engine it has shown the warning,
   // and the game never starts.
   const app::StartupOutcome startup = app::RunStartup(QApplication::arguments().mid(1));
@@ -27,13 +32,14 @@ int main(int argc, char** argv) {
 
   // Without a data folder the saves have no place; the game does not start rather than lose
   // them or scatter them over the file system.
-  QString noDataFolder;
+  vorn::Error noDataFolder;
   const QString dataFolder = startup.values.config.sharedDir
                                  ? desktop::SharedDataFolder(&noDataFolder)
                                  : desktop::PerUserDataFolder(&noDataFolder);
   if (dataFolder.isEmpty()) {
-    vorn::LogChannel("app").Error(noDataFolder);
-    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), noDataFolder);
+    vorn::LogChannel("app").Error(noDataFolder.message());
+    app::LogDialog(noDataFolder.message());
+    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), noDataFolder.message());
     return 1;
   }
 
@@ -42,12 +48,16 @@ int main(int argc, char** argv) {
   const auto trace = bridge::ProtocolTrace::FromEnvironment();
   app::MainWindowWidget window;
   flash::RuffleFlashObject flashObject(&window, flash::EngineFolder());
-  display::XRandrDisplaySurface surface(&window);
+  std::unique_ptr<display::DisplaySurface> surface;
+  if (desktop::RunsOnX11())
+    surface = std::make_unique<display::XRandrDisplaySurface>(&window);
+  else
+    surface = std::make_unique<display::CompositorDisplaySurface>(&window);
   media::QtSpeech speech;
   app::QtScreen screen;
   app::QtShell shell(&window);
   app::DiskSaveStore saves(dataFolder);
-  app::TfrmMain form(app::MainWindowParts{window, flashObject, surface, screen, shell, saves,
+  app::TfrmMain form(app::MainWindowParts{window, flashObject, *surface, screen, shell, saves,
                                           app::QtTimerFactory(), &speech,
                                           QCoreApplication::applicationDirPath(), trace.get()},
                      startup.values);

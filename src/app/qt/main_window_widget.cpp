@@ -7,15 +7,25 @@
 #include <cstdio>
 
 #include "app/tfrmmain.h"
+#include "common/log.h"
 #include "platform/desktop/browser.h"
 #include "platform/desktop/menu_key_grab.h"
 #include "platform/desktop/screen_saver_inhibitor.h"
 #include "platform/desktop/user_activity.h"
 #include "platform/desktop/window_stacking.h"
+#include "platform/desktop/window_system.h"
 #include "platform/display/display_modes.h"
 #include "platform/os/process.h"
 
 namespace app {
+namespace {
+
+constexpr vorn::LogChannel kLog{"window"};
+constexpr vorn::LogChannel kDialogLog{"dialog"};
+
+}  // namespace
+
+void LogDialog(const QString& text) { kDialogLog.Info(text); }
 
 MainWindowWidget::MainWindowWidget() {
   setWindowFlags(flagsFor(m_border, m_stayOnTop));
@@ -72,6 +82,12 @@ void MainWindowWidget::applyFlags(BorderStyle border, bool stayOnTop) {
   m_stayOnTop = stayOnTop;
   if (!testAttribute(Qt::WA_WState_Created)) {
     setWindowFlags(flagsFor(border, stayOnTop));
+    return;
+  }
+  if (!desktop::RunsOnX11()) {
+    // A compositor places and stacks its windows itself; a window without a border is what
+    // covers the screen, and only the compositor's full-screen state does that.
+    if (borderChanged) border == BorderStyle::None ? showFullScreen() : showNormal();
     return;
   }
   if (borderChanged) {
@@ -156,6 +172,14 @@ void MainWindowWidget::closeEvent(QCloseEvent* event) {
 
 void MainWindowWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  // The window system's answer to what the window asked for, for whoever reads the log.
+  if (event->type() == QEvent::WindowStateChange) {
+    kLog.Info(QStringLiteral("the window is %1")
+                  .arg(isMinimized()    ? "minimised"
+                       : isFullScreen() ? "full screen"
+                       : isMaximized()  ? "maximised"
+                                        : "normal"));
+  }
   if (!m_form) return;
   if (event->type() == QEvent::ActivationChange) {
     m_form->ActivationChange();
@@ -206,7 +230,10 @@ QtShell::~QtShell() = default;
 
 void QtShell::inhibitScreenSaver() {
   if (!m_screenSaver) m_screenSaver = std::make_unique<desktop::ScreenSaverInhibitor>();
-  m_screenSaver->Inhibit("A game is running");
+  if (!m_screenSaver->Inhibit("A game is running"))
+    kLog.Info(
+        "the screen saver is not held off: neither the desktop's service nor the X server "
+        "took the request");
 }
 
 void QtShell::releaseScreenSaver() {
@@ -214,8 +241,12 @@ void QtShell::releaseScreenSaver() {
 }
 
 void QtShell::grabMenuKey() {
+  if (!desktop::RunsOnX11()) return;  // said once at start
   if (!m_menuKey) m_menuKey = std::make_unique<desktop::MenuKeyGrab>();
-  m_menuKey->Grab();
+  if (!m_menuKey->Grab())
+    kLog.Info(
+        "the Menu key is not taken from the desktop: another program holds it, or there "
+        "is no X11 display");
 }
 
 void QtShell::releaseMenuKey() {
@@ -224,13 +255,10 @@ void QtShell::releaseMenuKey() {
 
 void QtShell::simulateUserActivity() { desktop::SimulateUserActivity(); }
 
-void QtShell::showMessage(const QString& text) {
-  QMessageBox::information(m_owner, QApplication::applicationDisplayName(), text);
-}
-
 // open(), not exec(): the box blocks only the window behind it, and the answer arrives as an
 // event of the one event loop.
 void QtShell::ask(const QString& text, std::function<void(bool yes)> onAnswer) {
+  LogDialog(text);
   auto* box = new QMessageBox(QMessageBox::Question, QApplication::applicationDisplayName(), text,
                               QMessageBox::Yes | QMessageBox::No, m_owner);
   box->setDefaultButton(QMessageBox::Yes);
@@ -243,6 +271,7 @@ void QtShell::ask(const QString& text, std::function<void(bool yes)> onAnswer) {
 }
 
 void QtShell::tell(const QString& text, std::function<void()> onClosed) {
+  LogDialog(text);
   auto* box = new QMessageBox(QMessageBox::Warning, QApplication::applicationDisplayName(), text,
                               QMessageBox::Ok, m_owner);
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -252,7 +281,10 @@ void QtShell::tell(const QString& text, std::function<void()> onClosed) {
   box->open();
 }
 
-void QtShell::openUrl(const QString& address) { desktop::OpenInBrowser(address); }
+void QtShell::openUrl(const QString& address) {
+  if (!desktop::OpenInBrowser(address))
+    kLog.Warning(QStringLiteral("the browser did not start for \"%1\"").arg(address));
+}
 
 void QtShell::exitProcess(int code) {
   // An immediate exit runs no destructors and no exit hooks: give back what the desktop lent us.

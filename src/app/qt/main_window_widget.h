@@ -72,12 +72,15 @@ class QtScreen final : public Screen {
   int panelHeight() const override;
 };
 
+/// Says in the log (channel "dialog", with VORN_LOG=verbose) that a box with `text` is shown:
+/// how a test of the whole program tells which boxes came up. Every box of the program calls it.
+void LogDialog(const QString& text);
+
 /// Message boxes, the browser, the process and the desktop's services, for real.
 class QtShell final : public Shell {
  public:
   explicit QtShell(QWidget* owner);
   ~QtShell() override;
-  void showMessage(const QString& text) override;
   void ask(const QString& text, std::function<void(bool yes)> onAnswer) override;
   void tell(const QString& text, std::function<void()> onClosed) override;
   void openUrl(const QString& address) override;

@@ -3,10 +3,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <cstdio>
 
 #include "app/qt/flash_check.h"
+#include "app/qt/main_window_widget.h"
 #include "app/qt/tfrmflashwarning.h"
+#include "common/log.h"
 #include "platform/desktop/browser.h"
 #include "platform/flash/engine_manifest.h"
 
@@ -14,9 +15,12 @@ namespace app {
 
 namespace {
 
+constexpr vorn::LogChannel kLog{"startup"};
+
 void OpenAddress(const QString& address) { desktop::OpenInBrowser(address); }
 
 void ShowFlashWarning(const Config& config) {
+  LogDialog(config.flashWarning);
   TfrmFlashWarning dialog;
   dialog.lbText->setText(config.flashWarning);
   dialog.SetDownloadLink(config.flashLink, OpenAddress);
@@ -32,11 +36,10 @@ StartupOutcome RunStartup(const QStringList& arguments) {
   outcome.values = ReadStartupValues(arguments, LoadConfig(QCoreApplication::applicationDirPath()));
   outcome.playerControl = std::make_unique<flashhost::TFlashPlayerControl>();
 
-  QString reason;
-  outcome.flashUsable = CheckFlash(flash::EngineFolder(), &reason);
+  vorn::Error error;
+  outcome.flashUsable = CheckFlash(flash::EngineFolder(), &error);
   if (!outcome.flashUsable) {
-    std::fprintf(stderr, "vorn: Flash engine not usable: %s\n", qPrintable(reason));
-    std::fflush(stderr);
+    kLog.Error("the Flash engine is not usable: " + error.message());
     ShowFlashWarning(outcome.values.config);
   }
   return outcome;

@@ -55,7 +55,7 @@ std::optional<char32_t> ParseCodePoint(QStringView text) {
 
 }  // namespace
 
-std::optional<QString> DecodeEntities(const QString& input, QString* error) {
+std::optional<QString> DecodeEntities(const QString& input, vorn::Error* error) {
   QString output;
   output.reserve(input.size());
   const qsizetype size = input.size();
@@ -70,11 +70,9 @@ std::optional<QString> DecodeEntities(const QString& input, QString* error) {
     const qsizetype amp = i;
     const QStringView rest = QStringView(input).mid(amp + 1);
     auto fail = [&]() -> std::optional<QString> {
-      if (error) {
-        *error = QStringLiteral("Invalid HTML encoded character (%1) at position %2")
-                     .arg(QStringView(input).mid(amp, 2).toString())
-                     .arg(amp);
-      }
+      vorn::Error::Set(error, QStringLiteral("Invalid HTML encoded character (%1) at position %2")
+                                  .arg(QStringView(input).mid(amp, 2).toString())
+                                  .arg(amp));
       return std::nullopt;
     };
     auto named = [&](QStringView entity, QChar replacement) {

@@ -4,6 +4,8 @@
 #include <QStringView>
 #include <optional>
 
+#include "common/error.h"
+
 // The protocol's two entity decoders. They differ because what they read differs:
 // - DecodeEntities reads the command documents inside the movie's requests. The control wrote
 //   them, so a reference it cannot read means a broken request: it fails with the fixed text the
@@ -17,7 +19,7 @@ namespace bridge {
 /// `$`, `X`, `0x`, `0X` prefixes, leading spaces and a sign). Any other use of "&" fails with
 /// "Invalid HTML encoded character (&c) at position N", N being the UTF-16 index of the "&".
 /// A numeric reference without ";" runs to the end of the input. *error is set only on failure.
-std::optional<QString> DecodeEntities(const QString& input, QString* error = nullptr);
+std::optional<QString> DecodeEntities(const QString& input, vorn::Error* error = nullptr);
 
 /// Decodes the five named entities (`&apos;` too) and numeric references to a valid code point
 /// (`&#65;`, `&#x41;`); anything else, such as a lone "&", stays as it is. Linear in the input.

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "common/error.h"
+
 namespace desktop {
 
 // Both folders come without a trailing slash. Empty means there is none to use, with the
@@ -11,10 +13,10 @@ namespace desktop {
 /// The per-user data folder: $XDG_DATA_HOME when absolute, else the home folder's
 /// .local/share, the home folder being $HOME when absolute, else the user database's. Created
 /// (mode 0700) when missing, as the XDG rules ask of the first writer.
-QString PerUserDataFolder(QString* error = nullptr);
+QString PerUserDataFolder(vorn::Error* error = nullptr);
 
 /// The data folder shared by all users: /var/games, or $VORN_SHARED_DATA_DIR when set; set to
 /// anything but an absolute folder, it names none.
-QString SharedDataFolder(QString* error = nullptr);
+QString SharedDataFolder(vorn::Error* error = nullptr);
 
 }  // namespace desktop

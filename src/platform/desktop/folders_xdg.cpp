@@ -39,14 +39,14 @@ void EnsureFolder(const QString& path) {
   QDir().mkdir(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QString Unknown(QString* error, const QString& why) {
-  if (error) *error = why;
+QString Unknown(vorn::Error* error, const QString& why) {
+  vorn::Error::Set(error, why);
   return {};
 }
 
 }  // namespace
 
-QString PerUserDataFolder(QString* error) {
+QString PerUserDataFolder(vorn::Error* error) {
   QString folder = AbsoluteFolderFromEnvironment("XDG_DATA_HOME");
   if (folder.isEmpty()) {
     QString home = AbsoluteFolderFromEnvironment("HOME");
@@ -69,7 +69,7 @@ QString PerUserDataFolder(QString* error) {
   return folder;
 }
 
-QString SharedDataFolder(QString* error) {
+QString SharedDataFolder(vorn::Error* error) {
   if (!qEnvironmentVariableIsSet("VORN_SHARED_DATA_DIR")) return u"/var/games"_s;
   const QString folder =
       WithoutTrailingSlash(AbsoluteFolderFromEnvironment("VORN_SHARED_DATA_DIR"));

@@ -15,9 +15,9 @@ QString EngineFolder() {
   return QDir(QCoreApplication::applicationDirPath()).filePath("engine");
 }
 
-std::optional<EngineManifest> ReadEngineManifest(const QString& folder, QString* error) {
+std::optional<EngineManifest> ReadEngineManifest(const QString& folder, vorn::Error* error) {
   auto fail = [error](const QString& why) -> std::optional<EngineManifest> {
-    if (error) *error = why;
+    vorn::Error::Set(error, why);
     return std::nullopt;
   };
   const QDir dir(folder);

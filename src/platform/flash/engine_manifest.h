@@ -3,6 +3,8 @@
 #include <QString>
 #include <optional>
 
+#include "common/error.h"
+
 // The installed engine as its folder describes it, read without starting it: the Flash check
 // asks this of an engine before any page loads.
 namespace flash {
@@ -19,6 +21,7 @@ QString EngineFolder();
 
 /// Reads the manifest of an engine folder; std::nullopt with a reason when it is missing or
 /// unreadable, or when the engine files it describes are not there.
-std::optional<EngineManifest> ReadEngineManifest(const QString& folder, QString* error = nullptr);
+std::optional<EngineManifest> ReadEngineManifest(const QString& folder,
+                                                 vorn::Error* error = nullptr);
 
 }  // namespace flash

@@ -3,11 +3,17 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
-#include <cstdio>
 
+#include "common/log.h"
 #include "platform/flash/engine_setup.h"
 
 namespace flash {
+namespace {
+
+// The page's console: the engine's own errors always, the rest with VORN_ENGINE_LOG=1.
+constexpr vorn::LogChannel kLog{"engine"};
+
+}  // namespace
 
 EnginePage::EnginePage(QWebEngineProfile* profile, QObject* parent)
     : QWebEnginePage(profile, parent),
@@ -53,7 +59,11 @@ bool EnginePage::javaScriptConfirm(const QUrl&, const QString&) { return false; 
 void EnginePage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
                                           const QString& message, int line, const QString& source) {
   if (!m_logConsole && level != ErrorMessageLevel) return;
-  std::fprintf(stderr, "engine: %s (%s:%d)\n", qPrintable(message), qPrintable(source), line);
+  const QString text = QStringLiteral("%1 (%2:%3)").arg(message, source).arg(line);
+  if (level == ErrorMessageLevel)
+    kLog.Error(text);
+  else
+    kLog.Warning(text);
 }
 
 }  // namespace flash

@@ -160,8 +160,7 @@ RuffleFlashObject::RuffleFlashObject(QWidget* owner, const QString& engineFolder
   connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
     m_pageReady = ok && !m_destroyed && !m_failed;
     if (!ok && !m_destroyed) {
-      std::fprintf(stderr, "engine: the engine page did not load from %s\n",
-                   qPrintable(m_scheme->roots().engineFolder));
+      kLog.Error("the engine page did not load from " + m_scheme->roots().engineFolder);
       // Posted: when the engine's process died in the middle of the load, that is the news.
       QMetaObject::invokeMethod(
           this, [this] { reportFailure(Failure::MovieNotLoaded); }, Qt::QueuedConnection);

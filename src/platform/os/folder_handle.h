@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "common/error.h"
+
 namespace os {
 
 /// Names of the temporary files a replacement writes start with this, so that their owner can
@@ -32,7 +34,7 @@ void SetReplaceStepObserver(void (*observer)(ReplaceStep step));
 class FolderHandle {
  public:
   /// Opens the folder at `path`; the path itself may pass through symbolic links.
-  static std::optional<FolderHandle> Open(const QString& path, QString* error = nullptr);
+  static std::optional<FolderHandle> Open(const QString& path, vorn::Error* error = nullptr);
 
   FolderHandle(FolderHandle&& other) noexcept;
   FolderHandle& operator=(FolderHandle&& other) noexcept;
@@ -41,22 +43,22 @@ class FolderHandle {
   ~FolderHandle();
 
   /// Opens the subfolder `name`. Fails on a link or a file; *missing tells a name not there.
-  std::optional<FolderHandle> OpenChild(const QString& name, QString* error = nullptr,
+  std::optional<FolderHandle> OpenChild(const QString& name, vorn::Error* error = nullptr,
                                         bool* missing = nullptr) const;
 
   /// Creates the subfolder `name` and syncs this folder so the new entry survives a power cut.
   /// An existing one is fine.
-  bool MakeChild(const QString& name, QString* error = nullptr) const;
+  bool MakeChild(const QString& name, vorn::Error* error = nullptr) const;
 
   /// Replaces the file `name` whole: writes a temporary file here, syncs it, renames it over
   /// `name` and syncs this folder. A crash at any point leaves the old file or the new one; a
   /// leftover temporary file carries kTemporaryFilePrefix. Keeps an old file's permissions.
   /// Refuses a link or a folder at `name`. False: the old file is untouched, except when only
   /// the final folder sync failed, in which case the new file is in place but maybe not on disk.
-  bool ReplaceFile(const QString& name, QByteArrayView bytes, QString* error = nullptr) const;
+  bool ReplaceFile(const QString& name, QByteArrayView bytes, vorn::Error* error = nullptr) const;
 
   /// Deletes the file `name` and syncs this folder; a missing file is success. Refuses a link.
-  bool RemoveFile(const QString& name, QString* error = nullptr) const;
+  bool RemoveFile(const QString& name, vorn::Error* error = nullptr) const;
 
   struct Entry {
     enum class Kind { File, Folder, Other };  // a link is Other, whatever it points to
@@ -65,7 +67,7 @@ class FolderHandle {
     std::time_t modified = 0;
   };
   /// What this folder holds, "." and ".." left out; nothing is followed.
-  std::optional<std::vector<Entry>> Entries(QString* error = nullptr) const;
+  std::optional<std::vector<Entry>> Entries(vorn::Error* error = nullptr) const;
 
  private:
   FolderHandle(int fd, QString path) : m_fd(fd), m_path(std::move(path)) {}

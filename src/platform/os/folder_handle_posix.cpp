@@ -24,15 +24,11 @@ void Reached(ReplaceStep step) {
   if (g_replaceStepObserver) g_replaceStepObserver(step);
 }
 
-bool Fail(QString* error, const QString& message, int errorNumber) {
-  if (error) *error = message + u": "_s + qt_error_string(errorNumber);
-  return false;
+bool Fail(vorn::Error* error, const QString& message, int errorNumber) {
+  return vorn::Error::SetErrno(error, message, errorNumber);
 }
 
-bool Refuse(QString* error, const QString& message) {
-  if (error) *error = message;
-  return false;
-}
+bool Refuse(vorn::Error* error, const QString& message) { return vorn::Error::Set(error, message); }
 
 // Defends the one-level contract even if a caller got it wrong.
 bool IsPlainName(const QString& name) {
@@ -97,7 +93,7 @@ bool IsTemporaryFileName(QStringView name) {
   return true;
 }
 
-std::optional<FolderHandle> FolderHandle::Open(const QString& path, QString* error) {
+std::optional<FolderHandle> FolderHandle::Open(const QString& path, vorn::Error* error) {
   const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     Fail(error, u"Cannot open the folder \"%1\""_s.arg(path), errno);
@@ -122,7 +118,7 @@ FolderHandle::~FolderHandle() {
   if (m_fd >= 0) ::close(m_fd);
 }
 
-std::optional<FolderHandle> FolderHandle::OpenChild(const QString& name, QString* error,
+std::optional<FolderHandle> FolderHandle::OpenChild(const QString& name, vorn::Error* error,
                                                     bool* missing) const {
   if (missing) *missing = false;
   if (!IsPlainName(name)) {
@@ -140,7 +136,7 @@ std::optional<FolderHandle> FolderHandle::OpenChild(const QString& name, QString
   return FolderHandle(fd, m_path + name + u'/');
 }
 
-bool FolderHandle::MakeChild(const QString& name, QString* error) const {
+bool FolderHandle::MakeChild(const QString& name, vorn::Error* error) const {
   if (!IsPlainName(name)) return Refuse(error, u"\"%1\" is not a single folder name"_s.arg(name));
   if (::mkdirat(m_fd, QFile::encodeName(name).constData(), 0777) != 0) {
     if (errno == EEXIST) return true;  // OpenChild tells whether it is a folder
@@ -150,7 +146,8 @@ bool FolderHandle::MakeChild(const QString& name, QString* error) const {
   return true;
 }
 
-bool FolderHandle::ReplaceFile(const QString& name, QByteArrayView bytes, QString* error) const {
+bool FolderHandle::ReplaceFile(const QString& name, QByteArrayView bytes,
+                               vorn::Error* error) const {
   if (!IsPlainName(name)) return Refuse(error, u"\"%1\" is not a single file name"_s.arg(name));
   const QString path = m_path + name;
   const QByteArray target = QFile::encodeName(name);
@@ -203,7 +200,7 @@ bool FolderHandle::ReplaceFile(const QString& name, QByteArrayView bytes, QStrin
   return true;
 }
 
-bool FolderHandle::RemoveFile(const QString& name, QString* error) const {
+bool FolderHandle::RemoveFile(const QString& name, vorn::Error* error) const {
   if (!IsPlainName(name)) return Refuse(error, u"\"%1\" is not a single file name"_s.arg(name));
   const QString path = m_path + name;
   const QByteArray target = QFile::encodeName(name);
@@ -223,7 +220,7 @@ bool FolderHandle::RemoveFile(const QString& name, QString* error) const {
   return true;
 }
 
-std::optional<std::vector<FolderHandle::Entry>> FolderHandle::Entries(QString* error) const {
+std::optional<std::vector<FolderHandle::Entry>> FolderHandle::Entries(vorn::Error* error) const {
   // The stream gets a descriptor of its own: closing it must not close ours.
   const int fd = ::openat(m_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* stream = fd < 0 ? nullptr : ::fdopendir(fd);

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "app/config.h"
+#include "files.h"
 #include "qstring_printer.h"
 
 namespace app {
@@ -85,11 +86,8 @@ TEST(Config, LoadedFromTheConfigFolderBesideTheExecutableAndDefaultWithoutIt) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   EXPECT_EQ(LoadConfig(dir.path()), Config());
-  ASSERT_TRUE(QDir(dir.path()).mkdir("CONFIG"));
-  QFile file(dir.filePath("CONFIG/application.ini"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("\xEF\xBB\xBFSaveDir=Vorn\r\ntitle=First\r\n");
-  file.close();
+  ASSERT_TRUE(test::WriteFile(dir.filePath("CONFIG/application.ini"),
+                              "\xEF\xBB\xBFSaveDir=Vorn\r\ntitle=First\r\n"));
   EXPECT_EQ(LoadConfig(dir.path()), (Config{"Vorn", false, "First", "", ""}));
 }
 

@@ -141,9 +141,10 @@ TEST_F(DispatchTest, WhatIsNotACommandOfTheHostDoesNothing) {
   const QStringList before = SaveFiles();
   const test::LogRecorder log;
   for (const QString& request : requests) Hear(request);
-  // Those that are no command at all are dropped with a line that shows only when asked for.
+  // Each request dropped, for a name the host does not know (three) or for its form (five),
+  // leaves a line that shows only when asked for; the sound commands are the host's own.
   EXPECT_TRUE(log.Messages(vorn::LogLevel::Warning).isEmpty());
-  EXPECT_EQ(log.Messages(vorn::LogLevel::Info).size(), 5);
+  EXPECT_EQ(log.Messages(vorn::LogLevel::Info).size(), 8);
   m_clock.Advance(2000);
   EXPECT_TRUE(SentSinceStart().empty());
   EXPECT_TRUE(m_speech.spoken.isEmpty());
@@ -242,7 +243,8 @@ TEST_F(DispatchTest, LeavingFullScreenNeedsRoomForTheWindow) {
     m_screen.dpi = c.dpi;
     m_screen.panel = c.panel;
     m_startup.checkFullScreen = c.checkFullScreen;
-    m_shell = test::FakeShell();
+    m_shell.Reset();
+    m_shell.expectedBoxes = {refused};
     m_surface = test::FakeDisplaySurface();
     Create();
     m_form->FormShow();
@@ -251,7 +253,7 @@ TEST_F(DispatchTest, LeavingFullScreenNeedsRoomForTheWindow) {
     const size_t before = m_flash.requests.size();
     m_flash.PushFlashCall(Command("&lt;fullscreen param=&quot;" + c.param + "&quot;/&gt;"));
     EXPECT_EQ(m_form->state().fullScreenState, !c.windowed);
-    EXPECT_EQ(m_shell.messages, c.messages);
+    EXPECT_EQ(m_shell.told, c.messages);
     const std::vector<QString> sent(m_flash.requests.begin() + before, m_flash.requests.end());
     EXPECT_EQ(sent, c.messages.isEmpty() ? std::vector<QString>{} : std::vector<QString>{yes});
     if (c.windowed) {
@@ -260,7 +262,10 @@ TEST_F(DispatchTest, LeavingFullScreenNeedsRoomForTheWindow) {
       EXPECT_EQ(m_window.topLeft, QPoint(c.screen.width() / 2 - m_window.client.width() / 2,
                                          c.screen.height() / 2 - m_window.client.height() / 2));
     } else {
+      // Full screen again once the player has read the box.
+      if (!m_shell.told.isEmpty()) m_shell.CloseTold();
       EXPECT_TRUE(m_surface.initialized);
+      EXPECT_TRUE(m_form->state().fullScreenState);
     }
   }
 }

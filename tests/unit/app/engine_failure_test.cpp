@@ -13,6 +13,8 @@ const QString kNotLoaded = "The game could not be loaded and will now close.";
 
 class EngineFailureTest : public TfrmMainTest {
  protected:
+  EngineFailureTest() { m_shell.expectedBoxes = {kStopped, kStoppedAgain, kNotLoaded}; }
+
   // Creates and shows the window on a desktop of `screen`, and lets the first-show timers run.
   void Start(const QSize& screen) {
     m_screen.screen = screen;
@@ -40,7 +42,6 @@ TEST_F(EngineFailureTest, ACrashInFullScreenGivesTheDesktopItsModeBackAndAsksToS
   EXPECT_FALSE(m_window.stayOnTop);
   EXPECT_EQ(m_window.broughtToFront, 1);
   EXPECT_EQ(m_shell.questions, QStringList{kStopped});
-  EXPECT_TRUE(m_shell.messages.isEmpty());  // nothing modal
   EXPECT_TRUE(m_shell.exitCodes.isEmpty());
   // Nothing switches back while the player decides.
   m_clock.Advance(60000);
@@ -67,7 +68,7 @@ TEST_F(EngineFailureTest, StartingAgainRepeatsTheStartOfTheProgram) {
     m_flash.restarts = 0;
     m_surface = test::FakeDisplaySurface();
     m_window = test::FakeFormWindow();
-    m_shell = test::FakeShell();
+    m_shell.Reset();
     Start(c.screen);
     const std::vector<QString> firstStart = m_flash.requests;
     const QSize firstMode = m_surface.mode;
@@ -108,7 +109,7 @@ TEST_F(EngineFailureTest, AnotherCrashSoonAfterAStartAgainEndsTheGameWithAMessag
   };
   for (const Case c : {Case{29999, false}, Case{30000, true}}) {
     SCOPED_TRACE(c.afterMs);
-    m_shell = test::FakeShell();
+    m_shell.Reset();
     m_flash.restarts = 0;
     Start({1366, 768});
     m_flash.Fail(Failure::EngineStopped);
@@ -156,7 +157,7 @@ TEST_F(EngineFailureTest, LeavingWhileTheMovieIsStoppedAsksItNothing) {
   EXPECT_TRUE(HeardSince(mark).empty());
 
   // A crash after the player asked to leave: the game ends without a question.
-  m_shell = test::FakeShell();
+  m_shell.Reset();
   Start({1920, 1080});
   EXPECT_FALSE(m_form->FormCloseQuery());
   m_flash.Fail(Failure::EngineStopped);

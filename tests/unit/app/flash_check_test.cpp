@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "files.h"
 #include "flashhost/flash_version.h"
 #include "platform/flash/engine_manifest.h"
 #include "qstring_printer.h"
@@ -13,11 +14,7 @@
 namespace app {
 namespace {
 
-bool WriteFile(const QString& path, const QByteArray& text) {
-  QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
-}
+using test::WriteFile;
 
 // An engine folder as the build lays it out: manifest, page, and the engine's script.
 bool MakeEngineFolder(const QString& folder, const QString& flashVersion) {
@@ -65,9 +62,9 @@ TEST(FlashCheck, PacksTheVersionAndNeedsMajorTen) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(MakeEngineFolder(dir.path(), c.text));
-    QString reason;
-    EXPECT_EQ(CheckFlash(dir.path(), &reason), c.passes) << c.text << ": " << reason;
-    EXPECT_EQ(reason.isEmpty(), c.passes) << c.text;
+    vorn::Error reason;
+    EXPECT_EQ(CheckFlash(dir.path(), &reason), c.passes) << c.text << ": " << reason.message();
+    EXPECT_EQ(!reason.isSet(), c.passes) << c.text;
   }
 }
 
@@ -101,10 +98,10 @@ TEST(FlashCheck, FailsWithAReasonWhenTheEngineIsNotThere) {
   for (const Broken& c : cases) {
     const QString folder = root.filePath(c.why);
     ASSERT_TRUE(c.make(folder)) << c.why;
-    QString reason;
+    vorn::Error reason;
     EXPECT_FALSE(CheckFlash(folder, &reason)) << c.why;
-    EXPECT_FALSE(reason.isEmpty()) << c.why;
-    EXPECT_TRUE(reason.contains(c.says)) << c.why << ": " << reason;
+    EXPECT_TRUE(reason.isSet()) << c.why;
+    EXPECT_TRUE(reason.message().contains(c.says)) << c.why << ": " << reason.message();
   }
 
   ASSERT_TRUE(MakeEngineFolder(root.filePath("good"), "32.0.0.0"));

@@ -31,13 +31,13 @@ class TfrmMainTest : public ::testing::Test {
     ASSERT_TRUE(m_install.isValid() && m_data.isValid());
     WriteFile(m_install.filePath("data"), "movie");
     m_startup.config.saveDir = "Game";
+    m_shell.unexpectedBox = [](const QString& text) {
+      ADD_FAILURE() << "a box the test did not expect: " << text.toStdString();
+    };
   }
 
   static void WriteFile(const QString& path, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
+    ASSERT_TRUE(test::WriteFile(path, bytes)) << path.toStdString();
   }
 
   TfrmMain& Create() {

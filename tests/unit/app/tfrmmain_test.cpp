@@ -108,16 +108,20 @@ TEST_F(TfrmMainTest, RightClickSendsTheRightClickCall) {
 }
 
 TEST_F(TfrmMainTest, TooSmallScreensEndTheGameAtTheFirstShow) {
+  const QString kTooSmall = "Sorry, game does not support your resolution";
   for (const QSize screen : {QSize(1280, 720), QSize(800, 600), QSize(800, 768)}) {
     SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
     m_screen.screen = screen;
-    m_shell = test::FakeShell();
+    m_shell.Reset();
+    m_shell.expectedBoxes = {kTooSmall};
     m_flash.destroyed = false;
     Create();
     m_form->FormShow();
-    EXPECT_EQ(m_shell.messages, QStringList{"Sorry, game does not support your resolution"});
-    EXPECT_EQ(m_shell.exitCodes, QList<int>{0});
+    EXPECT_EQ(m_shell.told, QStringList{kTooSmall});
     EXPECT_TRUE(m_flash.destroyed);
+    EXPECT_TRUE(m_shell.exitCodes.isEmpty());  // not before the player has read it
+    m_shell.CloseTold();
+    EXPECT_EQ(m_shell.exitCodes, QList<int>{0});
   }
 }
 
@@ -281,7 +285,7 @@ TEST_F(TfrmMainTest, SurveyAddressIsOpenedAtExitWhenItIsAWebPage) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.document.toStdString());
-    m_shell = test::FakeShell();
+    m_shell.Reset();
     m_flash.destroyed = false;
     Create();
     m_flash.PushFlashCall(Command("&lt;setSurveyURL param=&quot;http://x.org/&quot;/&gt;"));

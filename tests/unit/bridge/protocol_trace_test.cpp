@@ -5,13 +5,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "files.h"
+
 namespace bridge {
 namespace {
 
-QByteArray ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using test::ReadBytes;
 
 TEST(ProtocolTrace, WritesOneEscapedUtf8LinePerRequestAndAppends) {
   QTemporaryDir dir;
@@ -27,15 +26,15 @@ TEST(ProtocolTrace, WritesOneEscapedUtf8LinePerRequestAndAppends) {
   ASSERT_TRUE(first.IsOpen());
   first.ToMovie(QString::fromUtf8("a\\b\r\nc\\n"));
   // Visible at once, while the trace is still open.
-  EXPECT_EQ(ReadAll(path), QByteArray("> from an earlier run\n> a\\\\b\\r\\nc\\\\n\n"));
+  EXPECT_EQ(ReadBytes(path), QByteArray("> from an earlier run\n> a\\\\b\\r\\nc\\\\n\n"));
 
   ProtocolTrace second(path);
   second.FromMovie(QString::fromUtf8("<string>é 😀\t</string>"));
   first.FromMovie("");
-  EXPECT_EQ(ReadAll(path), QByteArray("> from an earlier run\n"
-                                      "> a\\\\b\\r\\nc\\\\n\n"
-                                      "< <string>\xC3\xA9 \xF0\x9F\x98\x80\t</string>\n"
-                                      "< \n"));
+  EXPECT_EQ(ReadBytes(path), QByteArray("> from an earlier run\n"
+                                        "> a\\\\b\\r\\nc\\\\n\n"
+                                        "< <string>\xC3\xA9 \xF0\x9F\x98\x80\t</string>\n"
+                                        "< \n"));
 }
 
 TEST(ProtocolTrace, UnopenableFileTracesNothing) {
@@ -63,7 +62,7 @@ TEST(ProtocolTrace, FromEnvironmentFollowsVornTrace) {
   auto trace = ProtocolTrace::FromEnvironment();
   ASSERT_NE(trace, nullptr);
   trace->ToMovie("x");
-  EXPECT_EQ(ReadAll(path), QByteArray("> x\n"));
+  EXPECT_EQ(ReadBytes(path), QByteArray("> x\n"));
 
   if (was_set) {
     qputenv("VORN_TRACE", saved);

@@ -13,6 +13,7 @@
 #include "bridge/protocol_trace.h"
 #include "common/log.h"
 #include "fake_flash_object.h"
+#include "files.h"
 #include "qstring_printer.h"
 
 namespace bridge {
@@ -214,10 +215,7 @@ TEST(TShockwaveFlashExTrace, TracesBothDirectionsBeforeHandling) {
   ProtocolTrace trace(path);
   FakeFlashObject object;
   TShockwaveFlashEx flash(object, &trace);
-  auto read = [&] {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  };
+  auto read = [&] { return QString::fromUtf8(test::ReadBytes(path)); };
 
   const QString up =
       "<invoke name=\"up\" returntype=\"xml\"><arguments><string>a&lt;b&amp;c</string>"

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "files.h"
+
 namespace flash {
 namespace {
 
@@ -41,17 +43,14 @@ class ContentPaths : public ::testing::Test {
 
   // Each file holds its own name, so a test sees which file was served.
   void Write(const QString& relative) {
-    QFile file(Path(relative));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(relative.toUtf8());
+    ASSERT_TRUE(test::WriteFile(Path(relative), relative.toUtf8()));
   }
 
   // What a request for `url` serves: the content of the file, or "refused".
   std::string Served(const QString& url) const {
     const auto path = ResolveContentUrl(m_roots, QUrl(url));
     if (!path) return "refused";
-    QFile file(*path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "unreadable";
+    return test::ReadBytes(*path).toStdString();
   }
 
   QTemporaryDir m_root;

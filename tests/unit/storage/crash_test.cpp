@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "crash_texts.h"
-#include "file_bytes.h"
+#include "files.h"
 #include "platform/os/folder_handle.h"
 #include "qstring_printer.h"
 #include "storage/save_file.h"
@@ -137,7 +137,7 @@ TEST(SaveCrash, AKillAfterEachStepOfAReplacementLeavesOneCompleteText) {
     ASSERT_EQ(KilledOrWhy(pid), "");
     ::close(output);
 
-    EXPECT_EQ(FileBytes(folder + u"slot1"_s), CrashBytes(stop.survivor));
+    EXPECT_EQ(test::ReadBytes(folder + u"slot1"_s), CrashBytes(stop.survivor));
     const QStringList leftovers = TemporaryFilesIn(folder);
     EXPECT_EQ(leftovers.size(), stop.leftover ? 1 : 0) << leftovers.join(u' ');
 
@@ -150,7 +150,7 @@ TEST(SaveCrash, AKillAfterEachStepOfAReplacementLeavesOneCompleteText) {
     }
     EXPECT_EQ(MakeSaveFolder(data.path(), u"GAME"_s), folder);
     EXPECT_EQ(TemporaryFilesIn(folder), QStringList());
-    EXPECT_EQ(FileBytes(folder + u"slot1"_s), CrashBytes(stop.survivor));
+    EXPECT_EQ(test::ReadBytes(folder + u"slot1"_s), CrashBytes(stop.survivor));
   }
 }
 
@@ -175,7 +175,7 @@ TEST(SaveCrash, AKillAtAnyMomentLeavesOneCompleteText) {
       ASSERT_EQ(seen[0] + seen[1], 0) << "a complete save went missing";
       continue;
     }
-    const QByteArray bytes = FileBytes(save);
+    const QByteArray bytes = test::ReadBytes(save);
     ASSERT_TRUE(bytes == texts[0] || bytes == texts[1])
         << "a save of " << bytes.size() << " bytes is neither text";
     ++seen[bytes == texts[0] ? 0 : 1];

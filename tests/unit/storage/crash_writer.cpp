@@ -25,9 +25,9 @@ void StopAt(os::ReplaceStep step) {
 }
 
 bool Write(const QString& folder, const QString& name, const QString& text) {
-  QString error;
+  vorn::Error error;
   if (storage::WriteSaveFile(folder, name, text, &error)) return true;
-  std::fprintf(stderr, "%s\n", qPrintable(error));
+  std::fprintf(stderr, "%s\n", qPrintable(error.message()));
   return false;
 }
 

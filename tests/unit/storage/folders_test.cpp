@@ -71,9 +71,9 @@ TEST(Folders, PerUserDataFolder) {
   for (const auto& c : cases) {
     const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
     const ScopedEnv home("HOME", c.home);
-    QString error;
+    vorn::Error error;
     EXPECT_EQ(PerUserDataFolder(&error), c.expected) << c.xdg.value_or(u"(unset)"_s);
-    EXPECT_EQ(error.isEmpty(), !c.expected.isEmpty()) << error;
+    EXPECT_EQ(!error.isSet(), !c.expected.isEmpty()) << error.message();
     if (!c.expected.isEmpty()) {
       EXPECT_TRUE(QFileInfo(c.expected).isDir()) << "a fresh data home is created";
     }
@@ -95,9 +95,9 @@ TEST(Folders, SharedDataFolder) {
   };
   for (const auto& c : cases) {
     const ScopedEnv env("VORN_SHARED_DATA_DIR", c.env);
-    QString error;
+    vorn::Error error;
     EXPECT_EQ(SharedDataFolder(&error), c.expected) << c.env.value_or(u"(unset)"_s);
-    EXPECT_EQ(error.isEmpty(), !c.expected.isEmpty()) << error;
+    EXPECT_EQ(!error.isSet(), !c.expected.isEmpty()) << error.message();
   }
 }
 

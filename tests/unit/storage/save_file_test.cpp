@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 
-#include "file_bytes.h"
+#include "files.h"
 #include "qstring_printer.h"
 
 namespace storage {
@@ -39,7 +39,7 @@ class SaveFileTest : public ::testing::Test {
       if (info.isSymLink()) {
         entry += u" -> "_s + info.symLinkTarget();
       } else if (info.isFile()) {
-        entry += u" = "_s + QString::fromLatin1(FileBytes(info.filePath()));
+        entry += u" = "_s + QString::fromLatin1(test::ReadBytes(info.filePath()));
       }
       entries.append(entry);
     }
@@ -92,20 +92,20 @@ TEST_F(SaveFileTest, NameTable) {
     for (const QString& folder : c.folders) ASSERT_TRUE(QDir(Save()).mkpath(folder));
     const QStringList before = Tree();
 
-    QString error;
+    vorn::Error error;
     const bool written = WriteSaveFile(Save(), c.name, u"text"_s, &error);
     if (c.lands == refused || c.lands == fails) {
       EXPECT_FALSE(written);
-      EXPECT_FALSE(error.isEmpty());
+      EXPECT_TRUE(error.isSet());
       EXPECT_EQ(Tree(), before) << "a failed write changes nothing";
       // Deleting a refused name fails; deleting below a missing folder finds nothing to do.
       EXPECT_EQ(DeleteSaveFile(Save(), c.name), c.lands == fails);
       EXPECT_EQ(Tree(), before);
       continue;
     }
-    ASSERT_TRUE(written) << error;
-    EXPECT_EQ(FileBytes(Save() + c.lands), "text\r\n");
-    EXPECT_TRUE(DeleteSaveFile(Save(), c.name, &error)) << error;
+    ASSERT_TRUE(written) << error.message();
+    EXPECT_EQ(test::ReadBytes(Save() + c.lands), "text\r\n");
+    EXPECT_TRUE(DeleteSaveFile(Save(), c.name, &error)) << error.message();
     EXPECT_FALSE(QFileInfo::exists(Save() + c.lands));
   }
 }
@@ -125,9 +125,9 @@ TEST_F(SaveFileTest, TextBecomesWindows1252LinesEndedByCrLf) {
       {u"中 😀 Ā"_s, "? ? ?\r\n"},  // no Windows-1252 form
   };
   for (const auto& c : cases) {
-    QString error;
-    ASSERT_TRUE(WriteSaveFile(Save(), u"slot1"_s, c.text, &error)) << error;
-    EXPECT_EQ(FileBytes(Save() + u"slot1"_s), c.bytes) << c.text;
+    vorn::Error error;
+    ASSERT_TRUE(WriteSaveFile(Save(), u"slot1"_s, c.text, &error)) << error.message();
+    EXPECT_EQ(test::ReadBytes(Save() + u"slot1"_s), c.bytes) << c.text;
   }
 }
 
@@ -147,29 +147,29 @@ TEST_F(SaveFileTest, AWriteThatFailsHalfwayLeavesTheOldFileAndNoTemporaryFile) {
   rlimit limited = saved;
   limited.rlim_cur = 1000;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
-  QString error;
+  vorn::Error error;
   const bool written = WriteSaveFile(Save(), u"slot1"_s, QString(4000, u'x'), &error);
   ::setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, oldHandler);
   EXPECT_FALSE(written);
-  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(error.isSet());
   EXPECT_EQ(Tree(), before);
 }
 
 TEST_F(SaveFileTest, DeletingWhatIsNotThereSucceedsAndChangesNothing) {
-  ASSERT_TRUE(PutFileBytes(Save() + u"kept"_s, "kept"));
+  ASSERT_TRUE(test::WriteFile(Save() + u"kept"_s, "kept"));
   const QStringList before = Tree();
-  QString error;
-  EXPECT_TRUE(DeleteSaveFile(Save(), u"slot1"_s, &error)) << error;
-  EXPECT_TRUE(DeleteSaveFile(Save(), u"absent/slot1"_s, &error)) << error;
-  EXPECT_TRUE(error.isEmpty());
+  vorn::Error error;
+  EXPECT_TRUE(DeleteSaveFile(Save(), u"slot1"_s, &error)) << error.message();
+  EXPECT_TRUE(DeleteSaveFile(Save(), u"absent/slot1"_s, &error)) << error.message();
+  EXPECT_FALSE(error.isSet());
   EXPECT_EQ(Tree(), before);
 }
 
 TEST_F(SaveFileTest, SymbolicLinksBelowTheSaveFolderAreNeverFollowed) {
   ASSERT_TRUE(QDir(Root()).mkdir(u"outside"_s));
-  ASSERT_TRUE(PutFileBytes(Root() + u"/outside/target"_s, "outside"));
-  ASSERT_TRUE(PutFileBytes(Save() + u"inside"_s, "inside"));
+  ASSERT_TRUE(test::WriteFile(Root() + u"/outside/target"_s, "outside"));
+  ASSERT_TRUE(test::WriteFile(Save() + u"inside"_s, "inside"));
   ASSERT_TRUE(QFile::link(Root() + u"/outside"_s, Save() + u"out"_s));
   ASSERT_TRUE(QFile::link(Root() + u"/outside/target"_s, Save() + u"file"_s));
   ASSERT_TRUE(QFile::link(Save() + u"inside"_s, Save() + u"alias"_s));
@@ -179,9 +179,9 @@ TEST_F(SaveFileTest, SymbolicLinksBelowTheSaveFolderAreNeverFollowed) {
   // with whoever changes it.
   for (const QString& name :
        {u"out/target"_s, u"out/new"_s, u"out/sub/new"_s, u"file"_s, u"alias"_s, u"self/inside"_s}) {
-    QString error;
+    vorn::Error error;
     EXPECT_FALSE(WriteSaveFile(Save(), name, u"new"_s, &error)) << name;
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(error.isSet());
     EXPECT_FALSE(DeleteSaveFile(Save(), name)) << name;
     EXPECT_EQ(Tree(), before) << name;
   }
@@ -189,13 +189,14 @@ TEST_F(SaveFileTest, SymbolicLinksBelowTheSaveFolderAreNeverFollowed) {
 
 TEST_F(SaveFileTest, TheSaveFolderMayLieBehindALink) {
   ASSERT_TRUE(QFile::link(Save(), Root() + u"/linked"_s));
-  QString error;
-  ASSERT_TRUE(WriteSaveFile(Root() + u"/linked/"_s, u"a/slot1"_s, u"x"_s, &error)) << error;
-  EXPECT_EQ(FileBytes(Save() + u"a/slot1"_s), "x\r\n");
+  vorn::Error error;
+  ASSERT_TRUE(WriteSaveFile(Root() + u"/linked/"_s, u"a/slot1"_s, u"x"_s, &error))
+      << error.message();
+  EXPECT_EQ(test::ReadBytes(Save() + u"a/slot1"_s), "x\r\n");
 }
 
 TEST_F(SaveFileTest, ARewriteKeepsThePermissionsOfTheOldFile) {
-  ASSERT_TRUE(PutFileBytes(Save() + u"slot1"_s, "old"));
+  ASSERT_TRUE(test::WriteFile(Save() + u"slot1"_s, "old"));
   ASSERT_EQ(::chmod(QFile::encodeName(Save() + u"slot1"_s).constData(), 0640), 0);
   ASSERT_TRUE(WriteSaveFile(Save(), u"slot1"_s, u"new"_s));
   struct stat after {};
@@ -205,9 +206,9 @@ TEST_F(SaveFileTest, ARewriteKeepsThePermissionsOfTheOldFile) {
 
 TEST_F(SaveFileTest, AFolderWhereTheFileShouldBeFailsTheWrite) {
   ASSERT_TRUE(QDir(Save()).mkdir(u"slot1"_s));
-  QString error;
+  vorn::Error error;
   EXPECT_FALSE(WriteSaveFile(Save(), u"slot1"_s, u"x"_s, &error));
-  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(error.isSet());
   EXPECT_FALSE(DeleteSaveFile(Save(), u"slot1"_s));
   EXPECT_EQ(Tree(), (QStringList{u"SAVE"_s, u"SAVE/slot1"_s}));
 }

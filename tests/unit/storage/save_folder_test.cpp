@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include "file_bytes.h"
+#include "files.h"
 #include "qstring_printer.h"
 
 namespace storage {
@@ -36,9 +36,9 @@ TEST_F(SaveFolderTest, AnEmptyGameNameKeepsTheDoubledSlash) {
 
 TEST_F(SaveFolderTest, AnExistingTreeIsLeftAlone) {
   const QString folder = MakeSaveFolder(Data(), u"Game"_s);
-  ASSERT_TRUE(PutFileBytes(folder + u"slot1"_s, "kept"));
+  ASSERT_TRUE(test::WriteFile(folder + u"slot1"_s, "kept"));
   EXPECT_EQ(MakeSaveFolder(Data(), u"Game"_s), folder);
-  EXPECT_EQ(FileBytes(folder + u"slot1"_s), "kept");
+  EXPECT_EQ(test::ReadBytes(folder + u"slot1"_s), "kept");
 }
 
 TEST_F(SaveFolderTest, TemporaryFilesACrashLeftAreRemovedOnceStale) {
@@ -46,7 +46,7 @@ TEST_F(SaveFolderTest, TemporaryFilesACrashLeftAreRemovedOnceStale) {
   const QDateTime old = QDateTime::currentDateTime().addSecs(-120);
   const auto put = [](const QString& path, const QDateTime& modified) {
     ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-    ASSERT_TRUE(PutFileBytes(path, "half a save"));
+    ASSERT_TRUE(test::WriteFile(path, "half a save"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
@@ -88,28 +88,28 @@ TEST_F(SaveFolderTest, AMissingDataFolderIsNotCreated) {
 TEST_F(SaveFolderTest, FirstStartWritesBothDefaults) {
   const QString folder = MakeSaveFolder(Data(), u"Game"_s);
   CreatePlayersIfMissing(folder);
-  QString error;
-  EXPECT_EQ(OptionsAtCreation(folder, &error), u"<data></data>\r\n"_s) << error;
-  EXPECT_EQ(FileBytes(folder + u"players"_s), "&lt;data&gt;&lt;/data&gt;\r\n");
-  EXPECT_EQ(FileBytes(folder + u"options"_s), "<data></data>\r\n");
+  vorn::Error error;
+  EXPECT_EQ(OptionsAtCreation(folder, &error), u"<data></data>\r\n"_s) << error.message();
+  EXPECT_EQ(test::ReadBytes(folder + u"players"_s), "&lt;data&gt;&lt;/data&gt;\r\n");
+  EXPECT_EQ(test::ReadBytes(folder + u"options"_s), "<data></data>\r\n");
 }
 
 TEST_F(SaveFolderTest, SecondStartLeavesBothFilesAndSendsTheCurrentOptions) {
   const QString folder = MakeSaveFolder(Data(), u"Game"_s);
   const QByteArray players = "&lt;data fileName=&quot;players&quot;&gt;&lt;/data&gt;";
   const QByteArray options = "<data volume=\"\xE9\">\n</data>";  // LF only, no final line end
-  ASSERT_TRUE(PutFileBytes(folder + u"players"_s, players));
-  ASSERT_TRUE(PutFileBytes(folder + u"options"_s, options));
+  ASSERT_TRUE(test::WriteFile(folder + u"players"_s, players));
+  ASSERT_TRUE(test::WriteFile(folder + u"options"_s, options));
   CreatePlayersIfMissing(folder);
   EXPECT_EQ(OptionsAtCreation(folder), u"<data volume=\"é\">\r\n</data>\r\n"_s);
-  EXPECT_EQ(FileBytes(folder + u"players"_s), players);
-  EXPECT_EQ(FileBytes(folder + u"options"_s), options);
+  EXPECT_EQ(test::ReadBytes(folder + u"players"_s), players);
+  EXPECT_EQ(test::ReadBytes(folder + u"options"_s), options);
 }
 
 TEST_F(SaveFolderTest, OptionsFailWhenTheFolderIsMissing) {
-  QString error;
+  vorn::Error error;
   EXPECT_EQ(OptionsAtCreation(Data() + u"/absent/"_s, &error), std::nullopt);
-  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(error.isSet());
   CreatePlayersIfMissing(Data() + u"/absent/"_s);  // fails quietly
   EXPECT_FALSE(QFileInfo::exists(Data() + u"/absent"_s));
 }

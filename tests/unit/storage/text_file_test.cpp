@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "file_bytes.h"
+#include "files.h"
 #include "qstring_printer.h"
 
 namespace storage {
@@ -44,10 +44,10 @@ TEST_F(TextFileTest, ReadTable) {
       {QByteArray("\xFE\xFF\0a\0\n\x20\xAC", 8), {u"a"_s, u"€"_s}},
   };
   for (const auto& c : cases) {
-    ASSERT_TRUE(PutFileBytes(PathOf(u"f"_s), c.bytes));
-    QString error;
+    ASSERT_TRUE(test::WriteFile(PathOf(u"f"_s), c.bytes));
+    vorn::Error error;
     const std::optional<QStringList> lines = ReadTextLines(PathOf(u"f"_s), &error);
-    ASSERT_TRUE(lines) << error;
+    ASSERT_TRUE(lines) << error.message();
     EXPECT_EQ(*lines, c.lines) << c.bytes.toHex(' ').toStdString();
   }
 }
@@ -81,9 +81,9 @@ TEST(TextFile, TextFileBytesEndEveryLineWithCrLf) {
 }
 
 TEST_F(TextFileTest, ReadingAMissingFileFails) {
-  QString error;
+  vorn::Error error;
   EXPECT_EQ(ReadTextLines(PathOf(u"missing"_s), &error), std::nullopt);
-  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(error.isSet());
 }
 
 TEST_F(TextFileTest, WritesWindows1252WithCrLfAfterEveryLine) {
@@ -97,36 +97,36 @@ TEST_F(TextFileTest, WritesWindows1252WithCrLfAfterEveryLine) {
       {{u"é€ 😀"_s, u""_s, u"Ā"_s}, "\xE9\x80 ?\r\n\r\n?\r\n"},
   };
   for (const auto& c : cases) {
-    QString error;
-    ASSERT_TRUE(WriteTextLines(PathOf(u"f"_s), c.lines, &error)) << error;
-    EXPECT_EQ(FileBytes(PathOf(u"f"_s)), c.bytes);
+    vorn::Error error;
+    ASSERT_TRUE(WriteTextLines(PathOf(u"f"_s), c.lines, &error)) << error.message();
+    EXPECT_EQ(test::ReadBytes(PathOf(u"f"_s)), c.bytes);
   }
 }
 
 TEST_F(TextFileTest, WriteReplacesTheWholeFileAndLeavesNothingElse) {
-  ASSERT_TRUE(PutFileBytes(PathOf(u"slot1"_s), QByteArray(4096, 'x')));
+  ASSERT_TRUE(test::WriteFile(PathOf(u"slot1"_s), QByteArray(4096, 'x')));
   ASSERT_TRUE(WriteTextLines(PathOf(u"slot1"_s), {u"a"_s}));
-  EXPECT_EQ(FileBytes(PathOf(u"slot1"_s)), "a\r\n");
+  EXPECT_EQ(test::ReadBytes(PathOf(u"slot1"_s)), "a\r\n");
   EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{u"slot1"_s});
 }
 
 TEST_F(TextFileTest, WriteIntoAMissingFolderFailsAndCreatesNothing) {
-  QString error;
+  vorn::Error error;
   EXPECT_FALSE(WriteTextLines(PathOf(u"missing/f"_s), {u"a"_s}, &error));
-  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(error.isSet());
   EXPECT_FALSE(QFileInfo::exists(PathOf(u"missing"_s)));
 }
 
 TEST_F(TextFileTest, WriteIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  ASSERT_TRUE(PutFileBytes(PathOf(u"f"_s), "old\r\n"));
+  ASSERT_TRUE(test::WriteFile(PathOf(u"f"_s), "old\r\n"));
   ASSERT_TRUE(QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::ExeOwner));
-  QString error;
+  vorn::Error error;
   EXPECT_FALSE(WriteTextLines(PathOf(u"f"_s), {u"new"_s}, &error));
   QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  EXPECT_FALSE(error.isEmpty());
-  EXPECT_EQ(FileBytes(PathOf(u"f"_s)), "old\r\n");
+  EXPECT_TRUE(error.isSet());
+  EXPECT_EQ(test::ReadBytes(PathOf(u"f"_s)), "old\r\n");
 }
 
 }  // namespace

@@ -64,10 +64,10 @@ TEST(DecodeEntities, Table) {
   };
   for (const DecodeCase& c : cases) {
     SCOPED_TRACE(c.input.toStdString());
-    QString error = u"untouched"_s;
+    vorn::Error error(u"untouched"_s);
     const std::optional<QString> output = DecodeEntities(c.input, &error);
     EXPECT_EQ(output, c.output);
-    EXPECT_EQ(error, c.output ? u"untouched"_s : c.error);
+    EXPECT_EQ(error.message(), c.output ? u"untouched"_s : c.error);
     if (output) {
       EXPECT_LE(output->size(), c.input.size());
     }

@@ -1,0 +1,16 @@
+# The Windows build, configured with a toolchain file of this folder (tools/test-windows.sh
+# does it): the Flash hosting component's portable core, its Windows layer
+# (src/flashhost/win32/) and their tests, as Windows programs that CTest runs under Wine, plus
+# the test modules they load. The Qt program is not built for Windows: the component is the
+# one part of vorn whose Windows behaviour is tested, because it executes Windows modules.
+
+# GoogleTest from Debian's sources (package googletest), built here for the target machine;
+# it names its targets GTest::gtest and so on, as the Linux build's installed package does.
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+enable_testing()
+include(${PROJECT_SOURCE_DIR}/cmake/unit-tests.cmake)
+add_subdirectory(src/flashhost)
+add_subdirectory(tests/support)
+add_subdirectory(tests/unit/flashhost/win32)
