@@ -5,7 +5,7 @@
 #   dispatch_fuzz   the movie's requests through the main window's dispatch
 #   invoke_fuzz     the host's calls into the movie, read and written back
 #   pe_loader_fuzz  module images through the Flash hosting component's loader and lookups,
-#                   seeded with the images pe_seeds writes
+#                   seeded with the images pe_seeds writes and the test modules
 # Fails when a fuzzer finds a crash, a sanitizer report, a hang, a request that wrote where it
 # must not or a call that does not read back; the input is kept and replays with
 #   BUILD/bin/TARGET BUILD/fuzz-artifacts/<file>
@@ -51,7 +51,8 @@ run() {
 
 run dispatch 4096 "$root/fuzz/corpus/dispatch" "$@"
 run invoke 4096 "$root/fuzz/corpus/invoke" "$@"
-# The seed images are written afresh by the image writer of the unit tests.
+# The seed images are written afresh by the image writer of the unit tests, beside copies of the
+# test modules.
 pe_seeds=$build/pe-seeds
 rm -rf "$pe_seeds" && mkdir -p "$pe_seeds"
 "$build/bin/pe_seeds" "$pe_seeds"
