@@ -2,8 +2,9 @@
 # Installs what is missing, checks the C++ files' format (tools/check-format.sh), builds, and
 # runs every test: unit tests, then the end-to-end tests, each of which starts the real engine
 # on a virtual display of its own; then the Windows build's tests under Wine
-# (tools/test-windows.sh); then, once every test passed, the fuzzers of the movie's requests
-# and of the host's calls for a fixed number of inputs (fuzz/run.sh: its own clang build).
+# (tools/test-windows.sh); then, once every test passed, the fuzzers of the movie's requests,
+# of the host's calls and of the module loader for a fixed number of inputs (fuzz/run.sh: its
+# own clang build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh

@@ -15,8 +15,8 @@ namespace app {
 inline constexpr quint8 kMinimumFlashMajor = 10;
 
 /// The packed Flash Player version the engine presents to movies, from its manifest; 0 when
-/// the manifest's flashVersion is not a four-part version.
-quint32 InstalledFlashVersion(const flash::EngineManifest& manifest);
+/// the manifest's flashVersion is not a four-part version, and `error` says what is wrong with it.
+quint32 InstalledFlashVersion(const flash::EngineManifest& manifest, vorn::Error* error = nullptr);
 
 /// Whether the engine in `engineFolder` is there, loadable, and presents Flash of at least the
 /// minimum major version. When not, *error says why in one line.

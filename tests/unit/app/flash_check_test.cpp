@@ -75,6 +75,7 @@ TEST(FlashCheck, FailsWithAReasonWhenTheEngineIsNotThere) {
   struct Broken {
     const char* why;
     std::function<bool(const QString&)> make;
+    const char* says = "";  // a part of the reason
   };
   const Broken cases[] = {
       {"no folder", [](const QString&) { return true; }},
@@ -91,6 +92,8 @@ TEST(FlashCheck, FailsWithAReasonWhenTheEngineIsNotThere) {
          return MakeEngineFolder(f, "32.0.0.0") && QFile::remove(f + "/ruffle/ruffle.js");
        }},
       {"three-part version", [](const QString& f) { return MakeEngineFolder(f, "32.0.0"); }},
+      {"letter in a part", [](const QString& f) { return MakeEngineFolder(f, "32.0.0.4x"); },
+       "part 4 \"4x\" of \"32.0.0.4x\" is not a number"},
   };
   for (const Broken& c : cases) {
     const QString folder = root.filePath(c.why);
@@ -98,6 +101,7 @@ TEST(FlashCheck, FailsWithAReasonWhenTheEngineIsNotThere) {
     vorn::Error reason;
     EXPECT_FALSE(CheckFlash(folder, &reason)) << c.why;
     EXPECT_TRUE(reason.isSet()) << c.why;
+    EXPECT_TRUE(reason.message().contains(c.says)) << c.why << ": " << reason.message();
   }
 
   ASSERT_TRUE(MakeEngineFolder(root.filePath("good"), "32.0.0.0"));

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "flashhost/com_types.h"
+#include "flashhost/error.h"
+#include "flashhost/pe_imports.h"
+
+namespace flashhost {
+
+/// A library opened for a module's imports; nullptr for none.
+using LibraryHandle = void*;
+
+enum class EntryReason : std::uint32_t { ProcessDetach = 0, ProcessAttach = 1 };
+
+/// What the loader asks of the system: memory for the image, libraries and their procedures for
+/// its imports, and calls into its code. On Windows these are the real services and the code
+/// runs; the inert services (inert_module_services.h) map the image and run nothing.
+class ModuleServices {
+ public:
+  virtual ~ModuleServices() = default;
+
+  /// `size` bytes of zeroed memory that is readable, writable and executable, for one image;
+  /// nullptr on failure.
+  virtual std::uint8_t* AllocateImage(std::size_t size, Error* error = nullptr) = 0;
+  virtual void ReleaseImage(std::uint8_t* image, std::size_t size) = 0;
+  /// The address the image's code sees itself at, which its relocations are applied for:
+  /// where it lies in memory, when its code runs.
+  virtual std::uint64_t RelocationBase(const std::uint8_t* image, std::uint64_t image_base) = 0;
+
+  /// Opens a library by its name as the image stores it; nullptr when it cannot be opened,
+  /// which is not an error: imports from it stay unresolved.
+  virtual LibraryHandle OpenLibrary(const std::string& name) = 0;
+  virtual void CloseLibrary(LibraryHandle library) = 0;
+  /// The address of a procedure of an open library; 0 when it has none.
+  virtual std::uint64_t FindProcedure(LibraryHandle library,
+                                      const ImportedProcedure& procedure) = 0;
+
+  /// Calls the image's entry point at `entry_rva` with (image, reason, nothing).
+  virtual void CallEntryPoint(std::uint8_t* image, std::uint32_t entry_rva, EntryReason reason) = 0;
+  /// Asks the module's class-object export at `class_object_entry` (DllGetClassObject) for the
+  /// class factory of `class_id` and creates an object of it with `interface_id` into *object:
+  /// S_OK once the factory was had, whatever the factory said.
+  virtual HResult CreateFromClassObject(void* class_object_entry, const Guid& class_id,
+                                        const Guid& interface_id, void** object) = 0;
+};
+
+}  // namespace flashhost

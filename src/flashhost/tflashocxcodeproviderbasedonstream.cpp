@@ -1,0 +1,56 @@
+#include "flashhost/tflashocxcodeproviderbasedonstream.h"
+
+#include <exception>
+
+#include "flashhost/pe_version.h"
+
+namespace flashhost {
+
+TFlashOCXCodeProviderBasedOnStream::TFlashOCXCodeProviderBasedOnStream(
+    ByteStream* stream, std::unique_ptr<TDLLLoader> loader, const Locales& locales) {
+  if (!stream) {
+    m_load_error = Error("no module stream");
+    return;
+  }
+  try {
+    if (!loader->Load(*stream, &m_load_error)) {
+      m_load_error.addContext("loading the Flash module");
+      return;
+    }
+    m_loader = std::move(loader);
+    m_class_object_entry = m_loader->FindExport("DllGetClassObject", &m_load_error);
+    if (!m_class_object_entry) {
+      m_load_error.addContext("the Flash module");
+      m_loader.reset();
+      return;
+    }
+    m_version = ReadImageVersion(m_loader->Image(), locales, &m_load_error);
+    if (m_load_error.isSet()) m_load_error.addContext("the Flash module's version");
+  } catch (const std::exception& e) {
+    m_load_error = Error(std::string("loading the Flash module: ") + e.what());
+  }
+}
+
+TFlashOCXCodeProviderBasedOnStream::~TFlashOCXCodeProviderBasedOnStream() {
+  try {
+    m_loader.reset();
+  } catch (...) {
+    // Unloading runs the module's detach code; whatever it throws ends here, as the process
+    // is going anyway.
+  }
+}
+
+HResult TFlashOCXCodeProviderBasedOnStream::CreateInstance(const Guid& interface_id,
+                                                           void** object) {
+  HResult result = kEFail;
+  if (!m_class_object_entry) return result;
+  try {
+    result = m_loader->Services().CreateFromClassObject(m_class_object_entry, kFlashClassId,
+                                                        interface_id, object);
+  } catch (...) {
+    // The module's code threw; the caller learns it from the result and the empty slot.
+  }
+  return result;
+}
+
+}  // namespace flashhost
