@@ -42,8 +42,8 @@ class CountingServices final : public InertModuleServices {
     --images;
     InertModuleServices::ReleaseImage(image, size);
   }
-  std::uint64_t RelocationBase(const std::uint8_t*, std::uint64_t image_base) override {
-    return image_base + 0x10000;
+  std::uint64_t RelocationBase(const std::uint8_t*, std::uint64_t imageBase) override {
+    return imageBase + 0x10000;
   }
   LibraryHandle OpenLibrary(const std::string& name) override {
     LibraryHandle library = InertModuleServices::OpenLibrary(name);

@@ -8,8 +8,8 @@ namespace flashhost {
 
 namespace {
 
-bool SetErrno(Error* error, const std::string& what, int error_number) {
-  return Error::Set(error, what + ": " + std::strerror(error_number));
+bool SetErrno(Error* error, const std::string& what, int errorNumber) {
+  return Error::Set(error, what + ": " + std::strerror(errorNumber));
 }
 
 }  // namespace
@@ -67,13 +67,12 @@ std::optional<std::size_t> FileByteStream::Read(std::span<std::uint8_t> into, Er
   return count;
 }
 
-std::optional<FileBuffer> ReadWholeStream(ByteStream& stream, std::uint64_t max_size,
-                                          Error* error) {
+std::optional<FileBuffer> ReadWholeStream(ByteStream& stream, std::uint64_t maxSize, Error* error) {
   const std::optional<std::uint64_t> size = stream.Size(error);
   if (!size || !stream.Rewind(error)) return std::nullopt;
-  if (*size > max_size) {
+  if (*size > maxSize) {
     Error::Set(error, "the stream's " + std::to_string(*size) + " bytes are more than the " +
-                          std::to_string(max_size) + " a module may have");
+                          std::to_string(maxSize) + " a module may have");
     return std::nullopt;
   }
   FileBuffer buffer;

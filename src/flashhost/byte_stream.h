@@ -72,8 +72,8 @@ struct FileBuffer {
 };
 
 /// Reads `stream` whole from its first byte, in place when it is in memory; refuses a stream
-/// larger than `max_size` bytes or one that ends before the size it gave.
-std::optional<FileBuffer> ReadWholeStream(ByteStream& stream, std::uint64_t max_size,
+/// larger than `maxSize` bytes or one that ends before the size it gave.
+std::optional<FileBuffer> ReadWholeStream(ByteStream& stream, std::uint64_t maxSize,
                                           Error* error = nullptr);
 
 }  // namespace flashhost

@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: flashhost-inspect FILE...\n");
     return 2;
   }
-  bool all_read = true;
+  bool allRead = true;
   for (int i = 1; i < argc; ++i) {
     std::string json;
     flashhost::Error error;
@@ -23,11 +23,11 @@ int main(int argc, char** argv) {
     if (!stream) {
       json = "{\"file\": " + flashhost::JsonString(argv[i]) +
              ", \"error\": " + flashhost::JsonString(error.message()) + "}";
-      all_read = false;
+      allRead = false;
     } else if (!flashhost::InspectModule(argv[i], *stream, &json)) {
-      all_read = false;
+      allRead = false;
     }
     std::printf("%s\n", json.c_str());
   }
-  return all_read ? 0 : 1;
+  return allRead ? 0 : 1;
 }

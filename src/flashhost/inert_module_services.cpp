@@ -26,12 +26,12 @@ InertModuleServices::~InertModuleServices() {
 
 void InertModuleServices::AddProcedure(const std::string& library, const std::string& name,
                                        std::uint64_t address) {
-  m_libraries[LowerCase(library)].by_name[name] = address;
+  m_libraries[LowerCase(library)].byName[name] = address;
 }
 
 void InertModuleServices::AddProcedure(const std::string& library, std::uint16_t ordinal,
                                        std::uint64_t address) {
-  m_libraries[LowerCase(library)].by_ordinal[ordinal] = address;
+  m_libraries[LowerCase(library)].byOrdinal[ordinal] = address;
 }
 
 std::uint8_t* InertModuleServices::AllocateImage(std::size_t size, Error* error) {
@@ -56,8 +56,8 @@ void InertModuleServices::ReleaseImage(std::uint8_t* image, std::size_t) {
   m_allocations.erase(found);
 }
 
-std::uint64_t InertModuleServices::RelocationBase(const std::uint8_t*, std::uint64_t image_base) {
-  return m_relocation_base.value_or(image_base);
+std::uint64_t InertModuleServices::RelocationBase(const std::uint8_t*, std::uint64_t imageBase) {
+  return m_relocationBase.value_or(imageBase);
 }
 
 LibraryHandle InertModuleServices::OpenLibrary(const std::string& name) {
@@ -71,15 +71,15 @@ std::uint64_t InertModuleServices::FindProcedure(LibraryHandle library,
                                                  const ImportedProcedure& procedure) {
   const Library& table = *static_cast<const Library*>(library);
   if (procedure.ordinal) {
-    const auto found = table.by_ordinal.find(*procedure.ordinal);
-    return found == table.by_ordinal.end() ? 0 : found->second;
+    const auto found = table.byOrdinal.find(*procedure.ordinal);
+    return found == table.byOrdinal.end() ? 0 : found->second;
   }
-  const auto found = table.by_name.find(procedure.name);
-  return found == table.by_name.end() ? 0 : found->second;
+  const auto found = table.byName.find(procedure.name);
+  return found == table.byName.end() ? 0 : found->second;
 }
 
 void InertModuleServices::CallEntryPoint(std::uint8_t*, std::uint32_t, EntryReason reason) {
-  m_entry_calls.push_back(reason);
+  m_entryCalls.push_back(reason);
 }
 
 HResult InertModuleServices::CreateFromClassObject(void*, const Guid&, const Guid&, void**) {

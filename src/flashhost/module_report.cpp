@@ -106,8 +106,8 @@ std::string JsonString(std::string_view text) {
   return json + "\"";
 }
 
-bool InspectModule(std::string_view file_name, ByteStream& stream, std::string* json) {
-  const std::string file = "{\"file\": " + JsonString(file_name) + ", ";
+bool InspectModule(std::string_view fileName, ByteStream& stream, std::string* json) {
+  const std::string file = "{\"file\": " + JsonString(fileName) + ", ";
   const auto fail = [&](const Error& error) {
     *json = file + "\"error\": " + JsonString(error.message()) + "}";
     return false;

@@ -12,7 +12,7 @@ namespace flashhost {
 /// "exports" (names), "resources" (types, each with its names and their languages),
 /// "productVersion" (null, or "packed" and its four "parts")}, or {"file", "error"} when the
 /// module cannot be read. True when it was read.
-bool InspectModule(std::string_view file_name, ByteStream& stream, std::string* json);
+bool InspectModule(std::string_view fileName, ByteStream& stream, std::string* json);
 
 /// `text` as a JSON string; bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(std::string_view text);

@@ -28,7 +28,7 @@ class ModuleServices {
   virtual void ReleaseImage(std::uint8_t* image, std::size_t size) = 0;
   /// The address the image's code sees itself at, which its relocations are applied for:
   /// where it lies in memory, when its code runs.
-  virtual std::uint64_t RelocationBase(const std::uint8_t* image, std::uint64_t image_base) = 0;
+  virtual std::uint64_t RelocationBase(const std::uint8_t* image, std::uint64_t imageBase) = 0;
 
   /// Opens a library by its name as the image stores it; nullptr when it cannot be opened,
   /// which is not an error: imports from it stay unresolved.
@@ -38,13 +38,13 @@ class ModuleServices {
   virtual std::uint64_t FindProcedure(LibraryHandle library,
                                       const ImportedProcedure& procedure) = 0;
 
-  /// Calls the image's entry point at `entry_rva` with (image, reason, nothing).
-  virtual void CallEntryPoint(std::uint8_t* image, std::uint32_t entry_rva, EntryReason reason) = 0;
-  /// Asks the module's class-object export at `class_object_entry` (DllGetClassObject) for the
-  /// class factory of `class_id` and creates an object of it with `interface_id` into *object:
+  /// Calls the image's entry point at `entryRva` with (image, reason, nothing).
+  virtual void CallEntryPoint(std::uint8_t* image, std::uint32_t entryRva, EntryReason reason) = 0;
+  /// Asks the module's class-object export at `classObjectEntry` (DllGetClassObject) for the
+  /// class factory of `classId` and creates an object of it with `interfaceId` into *object:
   /// S_OK once the factory was had, whatever the factory said.
-  virtual HResult CreateFromClassObject(void* class_object_entry, const Guid& class_id,
-                                        const Guid& interface_id, void** object) = 0;
+  virtual HResult CreateFromClassObject(void* classObjectEntry, const Guid& classId,
+                                        const Guid& interfaceId, void** object) = 0;
 };
 
 }  // namespace flashhost

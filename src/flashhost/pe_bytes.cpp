@@ -16,9 +16,9 @@ std::string Hex(std::uint64_t value) {
 }
 
 std::optional<std::string_view> TextAt(std::span<const std::uint8_t> bytes, std::uint64_t offset,
-                                       std::size_t max_length) {
+                                       std::size_t maxLength) {
   if (offset >= bytes.size()) return std::nullopt;
-  const std::size_t room = std::min<std::uint64_t>(bytes.size() - offset, max_length + 1);
+  const std::size_t room = std::min<std::uint64_t>(bytes.size() - offset, maxLength + 1);
   const std::uint8_t* start = bytes.data() + offset;
   const void* end = std::memchr(start, 0, room);
   if (!end) return std::nullopt;

@@ -43,9 +43,9 @@ constexpr bool Fits(std::uint64_t offset, std::uint64_t length, std::uint64_t to
 std::string Hex(std::uint64_t value);
 
 /// The NUL-terminated 8-bit text at `offset` of `bytes`, without its NUL; nullopt when the
-/// offset is outside or no NUL comes within `max_length` bytes or before the end.
+/// offset is outside or no NUL comes within `maxLength` bytes or before the end.
 std::optional<std::string_view> TextAt(std::span<const std::uint8_t> bytes, std::uint64_t offset,
-                                       std::size_t max_length);
+                                       std::size_t maxLength);
 
 /// The longest name of a library or procedure the reader accepts. The limit is far above any
 /// real name and bounds the work a hostile image can ask for with one long name used often.

@@ -14,8 +14,8 @@ constexpr std::uint32_t kExportDirectorySize = 40;
 // The export directory's tables, each checked to lie within the image.
 struct ExportTables {
   DataDirectory directory;
-  std::uint32_t function_count = 0;
-  std::uint32_t name_count = 0;
+  std::uint32_t functionCount = 0;
+  std::uint32_t nameCount = 0;
   std::uint32_t functions = 0;  // RVAs of the 32-bit function RVAs
   std::uint32_t names = 0;      // of the 32-bit name RVAs
   std::uint32_t ordinals = 0;   // of the 16-bit indexes into the functions
@@ -33,27 +33,27 @@ bool ReadExportTables(std::span<const std::uint8_t> image, ExportTables* tables,
                                  std::to_string(kExportDirectorySize) + " bytes is past the image");
   }
   const std::uint8_t* fields = image.data() + rva;
-  tables->function_count = LoadU32(fields + 20);
-  tables->name_count = LoadU32(fields + 24);
+  tables->functionCount = LoadU32(fields + 20);
+  tables->nameCount = LoadU32(fields + 24);
   tables->functions = LoadU32(fields + 28);
   tables->names = LoadU32(fields + 32);
   tables->ordinals = LoadU32(fields + 36);
   const struct {
     const char* field;
     std::uint32_t rva;
-    const char* count_field;
+    const char* countField;
     std::uint32_t count;
     std::uint32_t width;
   } arrays[] = {
-      {"AddressOfFunctions", tables->functions, "NumberOfFunctions", tables->function_count, 4},
-      {"AddressOfNames", tables->names, "NumberOfNames", tables->name_count, 4},
-      {"AddressOfNameOrdinals", tables->ordinals, "NumberOfNames", tables->name_count, 2},
+      {"AddressOfFunctions", tables->functions, "NumberOfFunctions", tables->functionCount, 4},
+      {"AddressOfNames", tables->names, "NumberOfNames", tables->nameCount, 4},
+      {"AddressOfNameOrdinals", tables->ordinals, "NumberOfNames", tables->nameCount, 2},
   };
   for (const auto& array : arrays) {
     if (!Fits(array.rva, std::uint64_t{array.count} * array.width, image.size())) {
       return Error::Set(error, std::string("export ") + array.field + " " + Hex(array.rva) +
-                                   " with " + array.count_field + " " +
-                                   std::to_string(array.count) + " is past the image");
+                                   " with " + array.countField + " " + std::to_string(array.count) +
+                                   " is past the image");
     }
   }
   return true;
@@ -81,29 +81,29 @@ std::string NameRvaFault(std::uint32_t i, std::uint32_t rva) {
 std::optional<std::uint32_t> FindExportRva(std::span<const std::uint8_t> image,
                                            std::string_view name, Error* error) {
   ExportTables tables;
-  Error tables_error;
-  if (!ReadExportTables(image, &tables, &tables_error)) {
+  Error tablesError;
+  if (!ReadExportTables(image, &tables, &tablesError)) {
     Error::Set(error,
-               tables_error.isSet() ? tables_error.message() : "the image has no export directory");
+               tablesError.isSet() ? tablesError.message() : "the image has no export directory");
     return std::nullopt;
   }
-  for (std::uint32_t i = 0; i < tables.name_count; ++i) {
-    const std::uint32_t name_rva = NameRva(image, tables, i);
-    if (NameRvaIsBad(image, name_rva)) {
-      Error::Set(error, NameRvaFault(i, name_rva));
+  for (std::uint32_t i = 0; i < tables.nameCount; ++i) {
+    const std::uint32_t nameRva = NameRva(image, tables, i);
+    if (NameRvaIsBad(image, nameRva)) {
+      Error::Set(error, NameRvaFault(i, nameRva));
       return std::nullopt;
     }
     // Compared in place: only as many bytes as the wanted name and its NUL are read.
-    if (!Fits(name_rva, name.size() + 1, image.size()) ||
-        std::memcmp(image.data() + name_rva, name.data(), name.size()) != 0 ||
-        image[name_rva + name.size()] != 0) {
+    if (!Fits(nameRva, name.size() + 1, image.size()) ||
+        std::memcmp(image.data() + nameRva, name.data(), name.size()) != 0 ||
+        image[nameRva + name.size()] != 0) {
       continue;
     }
     const std::uint16_t index = LoadU16(image.data() + tables.ordinals + 2 * i);
-    if (index >= tables.function_count) {
+    if (index >= tables.functionCount) {
       Error::Set(error, "export \"" + std::string(name) + "\": AddressOfNameOrdinals[" +
                             std::to_string(i) + "] " + std::to_string(index) +
-                            " is past NumberOfFunctions " + std::to_string(tables.function_count));
+                            " is past NumberOfFunctions " + std::to_string(tables.functionCount));
       return std::nullopt;
     }
     const std::uint32_t rva = LoadU32(image.data() + tables.functions + 4 * index);
@@ -130,10 +130,10 @@ std::optional<std::uint32_t> FindExportRva(std::span<const std::uint8_t> image,
 std::optional<std::vector<std::string>> ReadExportNames(std::span<const std::uint8_t> image,
                                                         Error* error) {
   ExportTables tables;
-  Error tables_error;
-  if (!ReadExportTables(image, &tables, &tables_error)) {
-    if (tables_error.isSet()) {
-      if (error) *error = tables_error;
+  Error tablesError;
+  if (!ReadExportTables(image, &tables, &tablesError)) {
+    if (tablesError.isSet()) {
+      if (error) *error = tablesError;
       return std::nullopt;
     }
     return std::vector<std::string>();
@@ -141,21 +141,21 @@ std::optional<std::vector<std::string>> ReadExportNames(std::span<const std::uin
   std::vector<std::string> names;
   // Names that do not share bytes fit in the image; more text than that is one name counted
   // over and over.
-  std::uint64_t text_left = image.size();
-  for (std::uint32_t i = 0; i < tables.name_count; ++i) {
-    const std::uint32_t name_rva = NameRva(image, tables, i);
+  std::uint64_t textLeft = image.size();
+  for (std::uint32_t i = 0; i < tables.nameCount; ++i) {
+    const std::uint32_t nameRva = NameRva(image, tables, i);
     const std::optional<std::string_view> name =
-        NameRvaIsBad(image, name_rva) ? std::nullopt : TextAt(image, name_rva, kMaxNameLength);
+        NameRvaIsBad(image, nameRva) ? std::nullopt : TextAt(image, nameRva, kMaxNameLength);
     if (!name) {
-      Error::Set(error, NameRvaFault(i, name_rva));
+      Error::Set(error, NameRvaFault(i, nameRva));
       return std::nullopt;
     }
-    if (name->size() + 1 > text_left) {
+    if (name->size() + 1 > textLeft) {
       Error::Set(error, "export AddressOfNames[" + std::to_string(i) +
                             "]: the names hold more text than the image");
       return std::nullopt;
     }
-    text_left -= name->size() + 1;
+    textLeft -= name->size() + 1;
     names.emplace_back(*name);
   }
   return names;

@@ -22,8 +22,8 @@ struct OptionalLayout {
   std::uint16_t magic;
   const char* name;
   std::uint16_t machine;
-  std::uint32_t image_base;
-  std::uint32_t number_of_rva_and_sizes;
+  std::uint32_t imageBase;
+  std::uint32_t numberOfRvaAndSizes;
   std::uint32_t directories;
 };
 constexpr OptionalLayout kPe32Layout{0x10B, "PE32", kMachineI386, 28, 92, 96};
@@ -47,21 +47,21 @@ bool ReadSections(std::span<const std::uint8_t> bytes, std::uint32_t table, std:
     SectionHeader& section = headers->sections[i];
     const std::string_view name(reinterpret_cast<const char*>(p), 8);
     section.name = name.substr(0, name.find('\0'));
-    section.virtual_size = LoadU32(p + 8);
-    section.virtual_address = LoadU32(p + 12);
-    section.size_of_raw_data = LoadU32(p + 16);
-    section.pointer_to_raw_data = LoadU32(p + 20);
+    section.virtualSize = LoadU32(p + 8);
+    section.virtualAddress = LoadU32(p + 12);
+    section.sizeOfRawData = LoadU32(p + 16);
+    section.pointerToRawData = LoadU32(p + 20);
     const std::string label = SectionLabel(*headers, i);
     // The headers are mapped first; a section over them would change what was checked.
-    if (section.virtual_address < headers->size_of_headers) {
-      return Fail(error, label + ": VirtualAddress " + Hex(section.virtual_address) +
+    if (section.virtualAddress < headers->sizeOfHeaders) {
+      return Fail(error, label + ": VirtualAddress " + Hex(section.virtualAddress) +
                              " lies within the headers (SizeOfHeaders " +
-                             Hex(headers->size_of_headers) + ")");
+                             Hex(headers->sizeOfHeaders) + ")");
     }
-    if (!Fits(section.virtual_address, section.virtual_size, headers->size_of_image)) {
-      return Fail(error, label + ": VirtualAddress " + Hex(section.virtual_address) +
-                             " + VirtualSize " + Hex(section.virtual_size) +
-                             " is past SizeOfImage " + Hex(headers->size_of_image));
+    if (!Fits(section.virtualAddress, section.virtualSize, headers->sizeOfImage)) {
+      return Fail(error, label + ": VirtualAddress " + Hex(section.virtualAddress) +
+                             " + VirtualSize " + Hex(section.virtualSize) +
+                             " is past SizeOfImage " + Hex(headers->sizeOfImage));
     }
   }
   return true;
@@ -89,19 +89,19 @@ bool ReadPeHeaders(std::span<const std::uint8_t> bytes, PeHeaders* headers, Erro
     return Fail(error, "signature " + Hex(LoadU32(data + lfanew)) + " at e_lfanew " + Hex(lfanew) +
                            " is not PE");
   }
-  const std::uint8_t* file_header = data + lfanew + 4;
-  headers->machine = LoadU16(file_header);
-  const std::uint32_t section_count = LoadU16(file_header + 2);
-  const std::uint32_t optional_size = LoadU16(file_header + 16);
-  const std::uint64_t optional_offset = lfanew + 4 + kFileHeaderSize;
-  if (!Fits(optional_offset, optional_size, size)) {
-    return Fail(error, "SizeOfOptionalHeader " + Hex(optional_size) + " is past the end (" +
+  const std::uint8_t* fileHeader = data + lfanew + 4;
+  headers->machine = LoadU16(fileHeader);
+  const std::uint32_t sectionCount = LoadU16(fileHeader + 2);
+  const std::uint32_t optionalSize = LoadU16(fileHeader + 16);
+  const std::uint64_t optionalOffset = lfanew + 4 + kFileHeaderSize;
+  if (!Fits(optionalOffset, optionalSize, size)) {
+    return Fail(error, "SizeOfOptionalHeader " + Hex(optionalSize) + " is past the end (" +
                            Bytes(size) + ")");
   }
-  if (optional_size < 2) {
-    return Fail(error, "SizeOfOptionalHeader " + Hex(optional_size) + " has no room for Magic");
+  if (optionalSize < 2) {
+    return Fail(error, "SizeOfOptionalHeader " + Hex(optionalSize) + " has no room for Magic");
   }
-  const std::uint8_t* optional = data + optional_offset;
+  const std::uint8_t* optional = data + optionalOffset;
   const std::uint16_t magic = LoadU16(optional);
   if (magic != kPe32Layout.magic && magic != kPe32PlusLayout.magic) {
     return Fail(error, "optional header Magic " + Hex(magic) +
@@ -110,8 +110,8 @@ bool ReadPeHeaders(std::span<const std::uint8_t> bytes, PeHeaders* headers, Erro
   }
   const OptionalLayout& layout = magic == kPe32Layout.magic ? kPe32Layout : kPe32PlusLayout;
   headers->kind = magic == kPe32Layout.magic ? PeKind::Pe32 : PeKind::Pe32Plus;
-  if (optional_size < layout.directories) {
-    return Fail(error, "SizeOfOptionalHeader " + Hex(optional_size) + " is shorter than the " +
+  if (optionalSize < layout.directories) {
+    return Fail(error, "SizeOfOptionalHeader " + Hex(optionalSize) + " is shorter than the " +
                            Bytes(layout.directories) + " a " + layout.name +
                            " optional header has before its data directories");
   }
@@ -121,64 +121,63 @@ bool ReadPeHeaders(std::span<const std::uint8_t> bytes, PeHeaders* headers, Erro
     return Fail(error, "Machine " + Hex(headers->machine) + " is not " + Hex(layout.machine) +
                            ", the machine of a " + layout.name + " image");
   }
-  headers->image_base = headers->kind == PeKind::Pe32 ? LoadU32(optional + layout.image_base)
-                                                      : LoadU64(optional + layout.image_base);
-  headers->entry_point_rva = LoadU32(optional + kEntryPointOffset);
-  headers->size_of_image = LoadU32(optional + kSizeOfImageOffset);
-  headers->size_of_headers = LoadU32(optional + kSizeOfHeadersOffset);
-  const std::uint32_t directory_count = LoadU32(optional + layout.number_of_rva_and_sizes);
-  if (directory_count > kMaxDirectories ||
-      layout.directories + directory_count * 8 > optional_size) {
-    return Fail(error, "NumberOfRvaAndSizes " + Hex(directory_count) +
-                           " is more than SizeOfOptionalHeader " + Hex(optional_size) +
+  headers->imageBase = headers->kind == PeKind::Pe32 ? LoadU32(optional + layout.imageBase)
+                                                     : LoadU64(optional + layout.imageBase);
+  headers->entryPointRva = LoadU32(optional + kEntryPointOffset);
+  headers->sizeOfImage = LoadU32(optional + kSizeOfImageOffset);
+  headers->sizeOfHeaders = LoadU32(optional + kSizeOfHeadersOffset);
+  const std::uint32_t directoryCount = LoadU32(optional + layout.numberOfRvaAndSizes);
+  if (directoryCount > kMaxDirectories || layout.directories + directoryCount * 8 > optionalSize) {
+    return Fail(error, "NumberOfRvaAndSizes " + Hex(directoryCount) +
+                           " is more than SizeOfOptionalHeader " + Hex(optionalSize) +
                            " has room for");
   }
 
-  if (headers->size_of_image == 0 || headers->size_of_image > kMaxImageSize) {
-    return Fail(error, "SizeOfImage " + Hex(headers->size_of_image) + " is 0 or above " +
-                           Hex(kMaxImageSize));
+  if (headers->sizeOfImage == 0 || headers->sizeOfImage > kMaxImageSize) {
+    return Fail(
+        error, "SizeOfImage " + Hex(headers->sizeOfImage) + " is 0 or above " + Hex(kMaxImageSize));
   }
-  if (section_count > kMaxSections) {
-    return Fail(error, "NumberOfSections " + std::to_string(section_count) + " is above " +
+  if (sectionCount > kMaxSections) {
+    return Fail(error, "NumberOfSections " + std::to_string(sectionCount) + " is above " +
                            std::to_string(kMaxSections));
   }
-  const std::uint64_t table = optional_offset + optional_size;
-  const std::uint64_t table_end = table + section_count * kSectionHeaderSize;
-  if (headers->size_of_headers < table_end || headers->size_of_headers > headers->size_of_image) {
-    return Fail(error, "SizeOfHeaders " + Hex(headers->size_of_headers) +
-                           " does not hold the section table (ending at " + Hex(table_end) +
-                           ") or is past SizeOfImage " + Hex(headers->size_of_image));
+  const std::uint64_t table = optionalOffset + optionalSize;
+  const std::uint64_t tableEnd = table + sectionCount * kSectionHeaderSize;
+  if (headers->sizeOfHeaders < tableEnd || headers->sizeOfHeaders > headers->sizeOfImage) {
+    return Fail(error, "SizeOfHeaders " + Hex(headers->sizeOfHeaders) +
+                           " does not hold the section table (ending at " + Hex(tableEnd) +
+                           ") or is past SizeOfImage " + Hex(headers->sizeOfImage));
   }
-  if (table_end > size) {
-    return Fail(error, "NumberOfSections " + std::to_string(section_count) +
+  if (tableEnd > size) {
+    return Fail(error, "NumberOfSections " + std::to_string(sectionCount) +
                            ": the section table is past the end (" + Bytes(size) + ")");
   }
-  if (headers->entry_point_rva >= headers->size_of_image) {
-    return Fail(error, "AddressOfEntryPoint " + Hex(headers->entry_point_rva) +
-                           " is past SizeOfImage " + Hex(headers->size_of_image));
+  if (headers->entryPointRva >= headers->sizeOfImage) {
+    return Fail(error, "AddressOfEntryPoint " + Hex(headers->entryPointRva) +
+                           " is past SizeOfImage " + Hex(headers->sizeOfImage));
   }
 
   headers->directories = {};
-  for (std::uint32_t i = 0; i < directory_count; ++i) {
+  for (std::uint32_t i = 0; i < directoryCount; ++i) {
     const std::uint8_t* entry = optional + layout.directories + i * 8;
     headers->directories[i] = {LoadU32(entry), LoadU32(entry + 4)};
   }
   for (std::size_t i = 0; i < std::size(kDirectoryNames); ++i) {
     const DataDirectory& directory = headers->directories[i];
     if (!kDirectoryNames[i] || directory.rva == 0) continue;
-    if (!Fits(directory.rva, directory.size, headers->size_of_image)) {
+    if (!Fits(directory.rva, directory.size, headers->sizeOfImage)) {
       return Fail(error, std::string(kDirectoryNames[i]) + " directory RVA " + Hex(directory.rva) +
                              " + size " + Hex(directory.size) + " is past SizeOfImage " +
-                             Hex(headers->size_of_image));
+                             Hex(headers->sizeOfImage));
     }
   }
-  return ReadSections(bytes, static_cast<std::uint32_t>(table), section_count, headers, error);
+  return ReadSections(bytes, static_cast<std::uint32_t>(table), sectionCount, headers, error);
 }
 
 bool ReadMappedHeaders(std::span<const std::uint8_t> image, PeHeaders* headers, Error* error) {
   if (!ReadPeHeaders(image, headers, error)) return false;
-  if (headers->size_of_image != image.size()) {
-    return Fail(error, "SizeOfImage " + Hex(headers->size_of_image) +
+  if (headers->sizeOfImage != image.size()) {
+    return Fail(error, "SizeOfImage " + Hex(headers->sizeOfImage) +
                            " in the mapped headers is not the image's size " + Hex(image.size()));
   }
   return true;

@@ -35,20 +35,20 @@ struct DataDirectory {
 
 struct SectionHeader {
   std::string name;  // up to 8 characters
-  std::uint32_t virtual_size = 0;
-  std::uint32_t virtual_address = 0;
-  std::uint32_t size_of_raw_data = 0;
-  std::uint32_t pointer_to_raw_data = 0;
+  std::uint32_t virtualSize = 0;
+  std::uint32_t virtualAddress = 0;
+  std::uint32_t sizeOfRawData = 0;
+  std::uint32_t pointerToRawData = 0;
 };
 
 /// What the loader needs of an image's headers; every value checked against SizeOfImage.
 struct PeHeaders {
   PeKind kind = PeKind::Pe32;
   std::uint16_t machine = 0;
-  std::uint64_t image_base = 0;
-  std::uint32_t size_of_image = 0;
-  std::uint32_t size_of_headers = 0;
-  std::uint32_t entry_point_rva = 0;            // 0: no entry point
+  std::uint64_t imageBase = 0;
+  std::uint32_t sizeOfImage = 0;
+  std::uint32_t sizeOfHeaders = 0;
+  std::uint32_t entryPointRva = 0;              // 0: no entry point
   std::array<DataDirectory, 16> directories{};  // those the image does not have are 0
   std::vector<SectionHeader> sections;
 

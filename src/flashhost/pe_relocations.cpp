@@ -21,7 +21,7 @@ bool ApplyRelocations(std::span<std::uint8_t> image, const PeHeaders& headers, s
   if (directory.rva == 0) return true;
   // ReadPeHeaders checked that the directory lies within the image.
   const std::uint64_t end = std::uint64_t{directory.rva} + directory.size;
-  const std::uint16_t wanted_type = headers.kind == PeKind::Pe32 ? kTypeHighLow : kTypeDir64;
+  const std::uint16_t wantedType = headers.kind == PeKind::Pe32 ? kTypeHighLow : kTypeDir64;
   const std::uint32_t width = headers.PointerSize();
   std::uint64_t block = directory.rva;
   while (block < end) {
@@ -32,16 +32,16 @@ bool ApplyRelocations(std::span<std::uint8_t> image, const PeHeaders& headers, s
                         where() + ": its 8-byte header runs past the directory's end " + Hex(end));
     }
     const std::uint32_t page = LoadU32(image.data() + block);
-    const std::uint32_t block_size = LoadU32(image.data() + block + 4);
-    if (block_size < kBlockHeaderSize || block_size % 2 != 0) {
-      return Error::Set(error, where() + ": SizeOfBlock " + Hex(block_size) +
+    const std::uint32_t blockSize = LoadU32(image.data() + block + 4);
+    if (blockSize < kBlockHeaderSize || blockSize % 2 != 0) {
+      return Error::Set(error, where() + ": SizeOfBlock " + Hex(blockSize) +
                                    " is below its 8-byte header or odd");
     }
-    if (block_size > end - block) {
-      return Error::Set(error, where() + ": SizeOfBlock " + Hex(block_size) +
+    if (blockSize > end - block) {
+      return Error::Set(error, where() + ": SizeOfBlock " + Hex(blockSize) +
                                    " runs past the directory's end " + Hex(end));
     }
-    const std::uint32_t count = (block_size - kBlockHeaderSize) / 2;
+    const std::uint32_t count = (blockSize - kBlockHeaderSize) / 2;
     for (std::uint32_t i = 0; i < count; ++i) {
       const std::uint16_t entry = LoadU16(image.data() + block + kBlockHeaderSize + 2 * i);
       const std::uint16_t type = entry >> 12;
@@ -50,7 +50,7 @@ bool ApplyRelocations(std::span<std::uint8_t> image, const PeHeaders& headers, s
       const auto which = [&] {
         return where() + ", entry " + std::to_string(i) + " (" + Hex(entry) + ")";
       };
-      if (type != wanted_type) {
+      if (type != wantedType) {
         return Error::Set(error, which() + ": type " + std::to_string(type) +
                                      " is not applied in a " +
                                      (headers.kind == PeKind::Pe32 ? "PE32" : "PE32+") + " image");
@@ -67,7 +67,7 @@ bool ApplyRelocations(std::span<std::uint8_t> image, const PeHeaders& headers, s
         StoreU64(address, LoadU64(address) + delta);
       }
     }
-    block += block_size;
+    block += blockSize;
   }
   return true;
 }

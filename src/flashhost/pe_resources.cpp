@@ -230,51 +230,51 @@ bool FindImageResourceAnyLanguage(std::span<const std::uint8_t> image, const Res
 std::optional<std::vector<ResourceType>> ListImageResources(std::span<const std::uint8_t> image,
                                                             Error* error) {
   Tree tree;
-  Error open_error;
-  if (!OpenTree(image, &tree, &open_error)) {
-    if (!open_error.isSet()) return std::vector<ResourceType>();
-    if (error) *error = open_error;
+  Error openError;
+  if (!OpenTree(image, &tree, &openError)) {
+    if (!openError.isSet()) return std::vector<ResourceType>();
+    if (error) *error = openError;
     return std::nullopt;
   }
   // Directories that do not share entries hold at most this many; more is one directory
   // reached over and over.
-  std::uint64_t entries_left = tree.size / kEntrySize;
+  std::uint64_t entriesLeft = tree.size / kEntrySize;
   const auto read = [&](std::uint32_t offset, std::vector<Entry>* entries) {
     if (!ReadDirectory(tree, offset, entries, error)) return false;
-    if (entries->size() > entries_left) {
+    if (entries->size() > entriesLeft) {
       return Error::Set(error, At(offset) +
                                    ": the directories hold more entries than their "
                                    "size has room for");
     }
-    entries_left -= entries->size();
+    entriesLeft -= entries->size();
     return true;
   };
   std::vector<ResourceType> types;
-  std::vector<Entry> type_entries;
-  if (!read(0, &type_entries)) return std::nullopt;
-  for (std::size_t t = 0; t < type_entries.size(); ++t) {
+  std::vector<Entry> typeEntries;
+  if (!read(0, &typeEntries)) return std::nullopt;
+  for (std::size_t t = 0; t < typeEntries.size(); ++t) {
     ResourceType& type = types.emplace_back();
-    std::uint32_t names_at = 0;
-    std::vector<Entry> name_entries;
-    if (!EntryId(tree, type_entries[t], 0, t, &type.type, error) ||
-        !Subdirectory(type_entries[t], 0, t, &names_at, error) || !read(names_at, &name_entries)) {
+    std::uint32_t namesAt = 0;
+    std::vector<Entry> nameEntries;
+    if (!EntryId(tree, typeEntries[t], 0, t, &type.type, error) ||
+        !Subdirectory(typeEntries[t], 0, t, &namesAt, error) || !read(namesAt, &nameEntries)) {
       return std::nullopt;
     }
-    for (std::size_t n = 0; n < name_entries.size(); ++n) {
+    for (std::size_t n = 0; n < nameEntries.size(); ++n) {
       ResourceName& name = type.names.emplace_back();
-      std::uint32_t languages_at = 0;
-      std::vector<Entry> language_entries;
-      if (!EntryId(tree, name_entries[n], names_at, n, &name.name, error) ||
-          !Subdirectory(name_entries[n], names_at, n, &languages_at, error) ||
-          !read(languages_at, &language_entries)) {
+      std::uint32_t languagesAt = 0;
+      std::vector<Entry> languageEntries;
+      if (!EntryId(tree, nameEntries[n], namesAt, n, &name.name, error) ||
+          !Subdirectory(nameEntries[n], namesAt, n, &languagesAt, error) ||
+          !read(languagesAt, &languageEntries)) {
         return std::nullopt;
       }
-      for (std::size_t l = 0; l < language_entries.size(); ++l) {
+      for (std::size_t l = 0; l < languageEntries.size(); ++l) {
         std::span<const std::uint8_t> data;
-        if (!DataOf(tree, language_entries[l], languages_at, l, &data, error)) {
+        if (!DataOf(tree, languageEntries[l], languagesAt, l, &data, error)) {
           return std::nullopt;
         }
-        name.languages.push_back(static_cast<std::uint16_t>(language_entries[l].name));
+        name.languages.push_back(static_cast<std::uint16_t>(languageEntries[l].name));
       }
     }
   }

@@ -37,8 +37,8 @@ namespace {
 class LoadGuard {
  public:
   LoadGuard(ModuleServices& services, std::uint8_t* image, std::size_t size,
-            std::function<void()> close_libraries)
-      : m_services(services), m_image(image), m_size(size), m_close(std::move(close_libraries)) {}
+            std::function<void()> closeLibraries)
+      : m_services(services), m_image(image), m_size(size), m_close(std::move(closeLibraries)) {}
   ~LoadGuard() {
     if (!m_image) return;
     m_close();
@@ -63,25 +63,25 @@ bool TDLLLoader::Load(ByteStream& stream, Error* error) {
   if (!file) return false;
   PeHeaders headers;
   if (!ReadPeHeaders(file->View(), &headers, error)) return false;
-  std::uint8_t* image = m_services.AllocateImage(headers.size_of_image, error);
+  std::uint8_t* image = m_services.AllocateImage(headers.sizeOfImage, error);
   if (!image) return false;
-  const std::span<std::uint8_t> view(image, headers.size_of_image);
+  const std::span<std::uint8_t> view(image, headers.sizeOfImage);
   // The pages stay readable, writable and executable, as allocated: the module may write code
   // into its own sections at run time.
-  LoadGuard guard(m_services, image, headers.size_of_image, [this] { CloseLibraries(); });
+  LoadGuard guard(m_services, image, headers.sizeOfImage, [this] { CloseLibraries(); });
   if (!MapImage(file->View(), headers, view, error)) return false;
   file.reset();  // mapped: the file's bytes are no longer needed
 
-  const std::uint64_t base = m_services.RelocationBase(image, headers.image_base);
-  if (headers.kind == PeKind::Pe32 && !Fits(base, headers.size_of_image, 0x100000000)) {
+  const std::uint64_t base = m_services.RelocationBase(image, headers.imageBase);
+  if (headers.kind == PeKind::Pe32 && !Fits(base, headers.sizeOfImage, 0x100000000)) {
     return Error::Set(error,
                       "a PE32 image placed at " + Hex(base) + " does not fit 32-bit addresses");
   }
-  if (!ApplyRelocations(view, headers, base - headers.image_base, error)) return false;
+  if (!ApplyRelocations(view, headers, base - headers.imageBase, error)) return false;
   Resolver resolver(*this);
   if (!ResolveImports(view, headers, resolver, error)) return false;
-  if (headers.entry_point_rva != 0) {
-    m_services.CallEntryPoint(image, headers.entry_point_rva, EntryReason::ProcessAttach);
+  if (headers.entryPointRva != 0) {
+    m_services.CallEntryPoint(image, headers.entryPointRva, EntryReason::ProcessAttach);
   }
   guard.Keep();
   m_image = view;
@@ -93,9 +93,8 @@ void TDLLLoader::Unload() {
   if (!IsLoaded()) return;
   // The entry point is the one the loaded headers gave: the module may have written over the
   // copy in its image since.
-  if (m_headers.entry_point_rva != 0) {
-    m_services.CallEntryPoint(m_image.data(), m_headers.entry_point_rva,
-                              EntryReason::ProcessDetach);
+  if (m_headers.entryPointRva != 0) {
+    m_services.CallEntryPoint(m_image.data(), m_headers.entryPointRva, EntryReason::ProcessDetach);
   }
   CloseLibraries();
   m_services.ReleaseImage(m_image.data(), m_image.size());

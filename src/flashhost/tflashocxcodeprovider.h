@@ -12,8 +12,8 @@ class TFlashOCXCodeProvider {
  public:
   virtual ~TFlashOCXCodeProvider() = default;
 
-  /// Creates a Flash player object and gives its `interface_id` interface in *object.
-  virtual HResult CreateInstance(const Guid& interface_id, void** object) = 0;
+  /// Creates a Flash player object and gives its `interfaceId` interface in *object.
+  virtual HResult CreateInstance(const Guid& interfaceId, void** object) = 0;
   /// The packed version of the Flash module the objects come from; 0 when unknown.
   virtual std::uint32_t GetModuleVersion() const { return 0; }
 };

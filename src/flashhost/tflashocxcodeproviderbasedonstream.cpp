@@ -9,25 +9,25 @@ namespace flashhost {
 TFlashOCXCodeProviderBasedOnStream::TFlashOCXCodeProviderBasedOnStream(
     ByteStream* stream, std::unique_ptr<TDLLLoader> loader, const Locales& locales) {
   if (!stream) {
-    m_load_error = Error("no module stream");
+    m_loadError = Error("no module stream");
     return;
   }
   try {
-    if (!loader->Load(*stream, &m_load_error)) {
-      m_load_error.addContext("loading the Flash module");
+    if (!loader->Load(*stream, &m_loadError)) {
+      m_loadError.addContext("loading the Flash module");
       return;
     }
     m_loader = std::move(loader);
-    m_class_object_entry = m_loader->FindExport("DllGetClassObject", &m_load_error);
-    if (!m_class_object_entry) {
-      m_load_error.addContext("the Flash module");
+    m_classObjectEntry = m_loader->FindExport("DllGetClassObject", &m_loadError);
+    if (!m_classObjectEntry) {
+      m_loadError.addContext("the Flash module");
       m_loader.reset();
       return;
     }
-    m_version = ReadImageVersion(m_loader->Image(), locales, &m_load_error);
-    if (m_load_error.isSet()) m_load_error.addContext("the Flash module's version");
+    m_version = ReadImageVersion(m_loader->Image(), locales, &m_loadError);
+    if (m_loadError.isSet()) m_loadError.addContext("the Flash module's version");
   } catch (const std::exception& e) {
-    m_load_error = Error(std::string("loading the Flash module: ") + e.what());
+    m_loadError = Error(std::string("loading the Flash module: ") + e.what());
   }
 }
 
@@ -40,13 +40,12 @@ TFlashOCXCodeProviderBasedOnStream::~TFlashOCXCodeProviderBasedOnStream() {
   }
 }
 
-HResult TFlashOCXCodeProviderBasedOnStream::CreateInstance(const Guid& interface_id,
-                                                           void** object) {
+HResult TFlashOCXCodeProviderBasedOnStream::CreateInstance(const Guid& interfaceId, void** object) {
   HResult result = kEFail;
-  if (!m_class_object_entry) return result;
+  if (!m_classObjectEntry) return result;
   try {
-    result = m_loader->Services().CreateFromClassObject(m_class_object_entry, kFlashClassId,
-                                                        interface_id, object);
+    result = m_loader->Services().CreateFromClassObject(m_classObjectEntry, kFlashClassId,
+                                                        interfaceId, object);
   } catch (...) {
     // The module's code threw; the caller learns it from the result and the empty slot.
   }

@@ -26,19 +26,19 @@ class TFlashOCXCodeProviderBasedOnStream : public TFlashOCXCodeProvider {
   ~TFlashOCXCodeProviderBasedOnStream() override;
 
   /// Through the module's DllGetClassObject and the Flash class's factory; E_FAIL when empty.
-  HResult CreateInstance(const Guid& interface_id, void** object) override;
+  HResult CreateInstance(const Guid& interfaceId, void** object) override;
   /// The module's packed product version; 0 when empty or the module has none.
   std::uint32_t GetModuleVersion() const override { return m_version; }
 
-  bool IsReady() const { return m_class_object_entry != nullptr; }
+  bool IsReady() const { return m_classObjectEntry != nullptr; }
   /// Why the provider is empty, or why the version is 0; unset when neither.
-  const Error& LoadError() const { return m_load_error; }
+  const Error& LoadError() const { return m_loadError; }
 
  private:
-  void* m_class_object_entry = nullptr;
+  void* m_classObjectEntry = nullptr;
   std::unique_ptr<TDLLLoader> m_loader;
   std::uint32_t m_version = 0;
-  Error m_load_error;
+  Error m_loadError;
 };
 
 }  // namespace flashhost

@@ -32,7 +32,7 @@ struct Section {
   const char* name;
   std::uint32_t rva;
   std::vector<std::uint8_t> bytes;
-  std::uint32_t virtual_size;
+  std::uint32_t virtualSize;
   std::uint32_t characteristics;
 };
 
@@ -41,21 +41,21 @@ std::vector<std::uint8_t> ExportData(std::uint32_t rva, const std::vector<std::s
                                      const std::vector<std::uint32_t>& rvas,
                                      const std::vector<std::string>& forwards, PeImage* image) {
   const std::uint32_t count = static_cast<std::uint32_t>(names.size());
-  const std::uint32_t functions = 40, name_table = functions + 4 * count,
-                      ordinals = name_table + 4 * count;
+  const std::uint32_t functions = 40, nameTable = functions + 4 * count,
+                      ordinals = nameTable + 4 * count;
   std::uint32_t text = ordinals + 2 * count;
   std::vector<std::uint8_t> bytes(text);
   Put(bytes, 20, count, 4);  // NumberOfFunctions
   Put(bytes, 24, count, 4);  // NumberOfNames
   Put(bytes, 28, rva + functions, 4);
-  Put(bytes, 32, rva + name_table, 4);
+  Put(bytes, 32, rva + nameTable, 4);
   Put(bytes, 36, rva + ordinals, 4);
   Put(bytes, 16, 1, 4);  // Base
   Put(bytes, 12, rva + text, 4);
   PutText(bytes, text, "test.dll");
   text += 9;
   for (std::uint32_t i = 0; i < count; ++i) {
-    Put(bytes, name_table + 4 * i, rva + text, 4);
+    Put(bytes, nameTable + 4 * i, rva + text, 4);
     PutText(bytes, text, names[i]);
     text += static_cast<std::uint32_t>(names[i].size()) + 1;
     Put(bytes, ordinals + 2 * i, i, 2);
@@ -68,49 +68,49 @@ std::vector<std::uint8_t> ExportData(std::uint32_t rva, const std::vector<std::s
     }
   }
   image->exports = rva;
-  image->export_functions = rva + functions;
-  image->export_names = rva + name_table;
-  image->export_ordinals = rva + ordinals;
+  image->exportFunctions = rva + functions;
+  image->exportNames = rva + nameTable;
+  image->exportOrdinals = rva + ordinals;
   return bytes;
 }
 
 // Descriptors, then per library its lookup table, address table, hint/name records and name.
-void AppendImports(std::vector<std::uint8_t>& bytes, std::uint32_t section_rva,
+void AppendImports(std::vector<std::uint8_t>& bytes, std::uint32_t sectionRva,
                    const std::vector<PeImport>& imports, std::uint32_t width, PeImage* image) {
   const std::uint32_t descriptors = AlignUp(static_cast<std::uint32_t>(bytes.size()), 8);
   std::uint32_t at = descriptors + 20 * static_cast<std::uint32_t>(imports.size() + 1);
-  image->imports = section_rva + descriptors;
-  const std::uint64_t ordinal_flag = std::uint64_t{1} << (8 * width - 1);
+  image->imports = sectionRva + descriptors;
+  const std::uint64_t ordinalFlag = std::uint64_t{1} << (8 * width - 1);
   for (std::size_t d = 0; d < imports.size(); ++d) {
     const PeImport& import = imports[d];
     const std::uint32_t count = static_cast<std::uint32_t>(import.procedures.size());
     const std::uint32_t lookup = at, addresses = lookup + (count + 1) * width;
     at = addresses + (count + 1) * width;
     const std::uint32_t descriptor = descriptors + 20 * static_cast<std::uint32_t>(d);
-    const bool has_lookup = import.bound || import.lookup_table;
-    Put(bytes, descriptor, has_lookup ? section_rva + lookup : 0, 4);
+    const bool hasLookup = import.bound || import.lookupTable;
+    Put(bytes, descriptor, hasLookup ? sectionRva + lookup : 0, 4);
     Put(bytes, descriptor + 4, import.bound ? 0xFFFFFFFF : 0, 4);
-    Put(bytes, descriptor + 16, section_rva + addresses, 4);
-    image->lookup_tables.push_back(has_lookup ? section_rva + lookup : 0);
-    image->address_tables.push_back(section_rva + addresses);
+    Put(bytes, descriptor + 16, sectionRva + addresses, 4);
+    image->lookupTables.push_back(hasLookup ? sectionRva + lookup : 0);
+    image->addressTables.push_back(sectionRva + addresses);
     for (std::uint32_t i = 0; i < count; ++i) {
       std::uint64_t thunk;
       if (const auto* ordinal = std::get_if<std::uint16_t>(&import.procedures[i])) {
-        thunk = ordinal_flag | *ordinal;
+        thunk = ordinalFlag | *ordinal;
       } else {
         at = AlignUp(at, 2);
-        thunk = section_rva + at;
+        thunk = sectionRva + at;
         Put(bytes, at, i, 2);  // hint
         PutText(bytes, at + 2, std::get<std::string>(import.procedures[i]));
         at += 3 + static_cast<std::uint32_t>(std::get<std::string>(import.procedures[i]).size());
       }
-      if (has_lookup) Put(bytes, lookup + i * width, thunk, static_cast<int>(width));
+      if (hasLookup) Put(bytes, lookup + i * width, thunk, static_cast<int>(width));
       // A bound table holds addresses from an earlier binding: none that names a procedure.
       Put(bytes, addresses + i * width, import.bound ? 0x7FFFFFF0 - i : thunk,
           static_cast<int>(width));
     }
     Put(bytes, addresses + count * width, 0, static_cast<int>(width));
-    Put(bytes, descriptor + 12, section_rva + at, 4);
+    Put(bytes, descriptor + 12, sectionRva + at, 4);
     PutText(bytes, at, import.library);
     at += static_cast<std::uint32_t>(import.library.size()) + 1;
   }
@@ -153,24 +153,24 @@ std::vector<std::uint8_t> ResourceData(std::uint32_t rva, const std::vector<PeRe
   }
 
   std::vector<std::uint8_t> bytes;
-  std::uint32_t next_directory = 16 + 8 * static_cast<std::uint32_t>(types.size());
-  std::vector<std::uint32_t> type_dirs, name_dirs;
+  std::uint32_t nextDirectory = 16 + 8 * static_cast<std::uint32_t>(types.size());
+  std::vector<std::uint32_t> typeDirs, nameDirs;
   for (std::size_t t = 0; t < types.size(); ++t) {
-    type_dirs.push_back(next_directory);
-    next_directory += 16 + 8 * static_cast<std::uint32_t>(names[t].size());
+    typeDirs.push_back(nextDirectory);
+    nextDirectory += 16 + 8 * static_cast<std::uint32_t>(names[t].size());
   }
   for (std::size_t t = 0; t < types.size(); ++t) {
     for (const auto& list : languages[t]) {
-      name_dirs.push_back(next_directory);
-      next_directory += 16 + 8 * static_cast<std::uint32_t>(list.size());
+      nameDirs.push_back(nextDirectory);
+      nextDirectory += 16 + 8 * static_cast<std::uint32_t>(list.size());
     }
   }
-  std::uint32_t data_entries = next_directory;
-  std::uint32_t text = data_entries + 16 * static_cast<std::uint32_t>(all.size());
+  std::uint32_t dataEntries = nextDirectory;
+  std::uint32_t text = dataEntries + 16 * static_cast<std::uint32_t>(all.size());
   bytes.resize(text);
 
   std::map<std::u16string, std::uint32_t> strings;
-  const auto name_field = [&](const ResourceId& id) -> std::uint32_t {
+  const auto nameField = [&](const ResourceId& id) -> std::uint32_t {
     if (id.IsId()) return id.id();
     auto [it, added] = strings.emplace(id.name(), text);
     if (added) {
@@ -181,46 +181,46 @@ std::vector<std::uint8_t> ResourceData(std::uint32_t rva, const std::vector<PeRe
     }
     return 0x80000000 | it->second;
   };
-  const auto put_directory = [&](std::uint32_t at, const std::vector<ResourceId>& ids,
-                                 const std::vector<std::uint32_t>& offsets) {
+  const auto putDirectory = [&](std::uint32_t at, const std::vector<ResourceId>& ids,
+                                const std::vector<std::uint32_t>& offsets) {
     const auto named = std::count_if(ids.begin(), ids.end(), [](auto& id) { return !id.IsId(); });
     Put(bytes, at + 12, named, 2);
     Put(bytes, at + 14, ids.size() - named, 2);
     for (std::size_t i = 0; i < ids.size(); ++i) {
-      Put(bytes, at + 16 + 8 * i, name_field(ids[i]), 4);
+      Put(bytes, at + 16 + 8 * i, nameField(ids[i]), 4);
       Put(bytes, at + 20 + 8 * i, offsets[i], 4);
     }
   };
 
-  std::size_t name_dir = 0, data_entry = 0;
+  std::size_t nameDir = 0, dataEntry = 0;
   std::vector<std::pair<std::uint32_t, const PeResource*>> blobs;
-  std::vector<std::uint32_t> type_offsets;
+  std::vector<std::uint32_t> typeOffsets;
   for (std::size_t t = 0; t < types.size(); ++t) {
-    type_offsets.push_back(0x80000000 | type_dirs[t]);
-    std::vector<std::uint32_t> name_offsets;
-    for (std::size_t n = 0; n < names[t].size(); ++n, ++name_dir) {
-      name_offsets.push_back(0x80000000 | name_dirs[name_dir]);
-      std::vector<ResourceId> language_ids;
-      std::vector<std::uint32_t> entry_offsets;
+    typeOffsets.push_back(0x80000000 | typeDirs[t]);
+    std::vector<std::uint32_t> nameOffsets;
+    for (std::size_t n = 0; n < names[t].size(); ++n, ++nameDir) {
+      nameOffsets.push_back(0x80000000 | nameDirs[nameDir]);
+      std::vector<ResourceId> languageIds;
+      std::vector<std::uint32_t> entryOffsets;
       for (const PeResource* r : languages[t][n]) {
-        language_ids.push_back(r->language);
-        const std::uint32_t entry = data_entries + 16 * static_cast<std::uint32_t>(data_entry++);
-        entry_offsets.push_back(entry);
+        languageIds.push_back(r->language);
+        const std::uint32_t entry = dataEntries + 16 * static_cast<std::uint32_t>(dataEntry++);
+        entryOffsets.push_back(entry);
         blobs.push_back({entry, r});
       }
-      put_directory(name_dirs[name_dir], language_ids, entry_offsets);
+      putDirectory(nameDirs[nameDir], languageIds, entryOffsets);
     }
-    put_directory(type_dirs[t], names[t], name_offsets);
+    putDirectory(typeDirs[t], names[t], nameOffsets);
   }
-  put_directory(0, types, type_offsets);
+  putDirectory(0, types, typeOffsets);
   for (const auto& [entry, r] : blobs) {
     text = AlignUp(text, 8);
     Put(bytes, entry, rva + text, 4);
     Put(bytes, entry + 4, r->data.size(), 4);
     bytes.resize(std::max<std::size_t>(bytes.size(), text + r->data.size()));
     std::copy(r->data.begin(), r->data.end(), bytes.begin() + text);
-    if (r->type == ResourceId(16) && image->version_resource == 0)
-      image->version_resource = rva + text;
+    if (r->type == ResourceId(16) && image->versionResource == 0)
+      image->versionResource = rva + text;
     text += static_cast<std::uint32_t>(r->data.size());
   }
   image->resources = rva;
@@ -254,14 +254,14 @@ std::uint32_t Get(const std::vector<std::uint8_t>& bytes, std::size_t offset, in
 }  // namespace
 
 std::uint32_t PeImage::FileOffset(std::uint32_t rva) const {
-  const std::uint32_t sections = Get(bytes, nt_headers + 6, 2);
+  const std::uint32_t sections = Get(bytes, ntHeaders + 6, 2);
   for (std::uint32_t i = 0; i < sections; ++i) {
-    const std::uint32_t at = section_table + 40 * i;
-    const std::uint32_t va = Get(bytes, at + 12, 4), raw_size = Get(bytes, at + 16, 4),
+    const std::uint32_t at = sectionTable + 40 * i;
+    const std::uint32_t va = Get(bytes, at + 12, 4), rawSize = Get(bytes, at + 16, 4),
                         raw = Get(bytes, at + 20, 4);
-    if (rva >= va && rva < va + raw_size) return raw + (rva - va);
+    if (rva >= va && rva < va + rawSize) return raw + (rva - va);
   }
-  if (rva < section_table + 40 * sections) return rva;  // the headers
+  if (rva < sectionTable + 40 * sections) return rva;  // the headers
   throw std::out_of_range("RVA " + std::to_string(rva) + " is in no section's file bytes");
 }
 
@@ -280,7 +280,7 @@ void PeImage::PutU64(std::uint32_t rva, std::uint64_t value) {
 }
 
 PeImageWriter::PeImageWriter(flashhost::PeKind kind)
-    : m_kind(kind), m_image_base(kind == flashhost::PeKind::Pe32 ? 0x10000000 : 0x180000000) {}
+    : m_kind(kind), m_imageBase(kind == flashhost::PeKind::Pe32 ? 0x10000000 : 0x180000000) {}
 
 std::uint32_t PeImageWriter::AddCode(std::span<const std::uint8_t> bytes) {
   const std::uint32_t rva = kCodeRva + static_cast<std::uint32_t>(m_code.size());
@@ -288,12 +288,12 @@ std::uint32_t PeImageWriter::AddCode(std::span<const std::uint8_t> bytes) {
   return rva;
 }
 
-std::uint32_t PeImageWriter::AddAddress(std::uint32_t target_rva) {
+std::uint32_t PeImageWriter::AddAddress(std::uint32_t targetRva) {
   const int width = m_kind == flashhost::PeKind::Pe32 ? 4 : 8;
   const std::size_t at = m_code.size();
-  Put(m_code, at, m_image_base + target_rva, width);
+  Put(m_code, at, m_imageBase + targetRva, width);
   const std::uint32_t rva = kCodeRva + static_cast<std::uint32_t>(at);
-  m_address_slots.push_back(rva);
+  m_addressSlots.push_back(rva);
   return rva;
 }
 
@@ -310,18 +310,18 @@ PeImage PeImageWriter::Build() const {
   const std::uint32_t width = pe32 ? 4 : 8;
   PeImage image;
   std::vector<Section> sections;
-  std::uint32_t next_rva = kCodeRva;
-  const auto add_section = [&](const char* name, std::vector<std::uint8_t> bytes,
-                               std::uint32_t characteristics) {
+  std::uint32_t nextRva = kCodeRva;
+  const auto addSection = [&](const char* name, std::vector<std::uint8_t> bytes,
+                              std::uint32_t characteristics) {
     const std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
-    sections.push_back({name, next_rva, std::move(bytes), size, characteristics});
-    next_rva = AlignUp(next_rva + std::max<std::uint32_t>(size, 1), kSectionAlignment);
+    sections.push_back({name, nextRva, std::move(bytes), size, characteristics});
+    nextRva = AlignUp(nextRva + std::max<std::uint32_t>(size, 1), kSectionAlignment);
     return sections.back().rva;
   };
 
   // The code's addresses are written as for ImageBase already; relocations name them.
-  add_section(".text", m_code.empty() ? std::vector<std::uint8_t>{0xC3} : m_code, 0x60000020);
-  std::uint32_t export_size = 0;
+  addSection(".text", m_code.empty() ? std::vector<std::uint8_t>{0xC3} : m_code, 0x60000020);
+  std::uint32_t exportSize = 0;
   if (!m_exports.empty() || !m_imports.empty()) {
     std::vector<std::uint8_t> rdata;
     if (!m_exports.empty()) {
@@ -330,59 +330,59 @@ PeImage PeImageWriter::Build() const {
       for (const Export& e : m_exports) {
         names.push_back(e.name);
         rvas.push_back(e.rva);
-        forwards.push_back(e.forward_to);
+        forwards.push_back(e.forwardTo);
       }
-      rdata = ExportData(next_rva, names, rvas, forwards, &image);
-      export_size = static_cast<std::uint32_t>(rdata.size());
+      rdata = ExportData(nextRva, names, rvas, forwards, &image);
+      exportSize = static_cast<std::uint32_t>(rdata.size());
     }
-    if (!m_imports.empty()) AppendImports(rdata, next_rva, m_imports, width, &image);
-    add_section(".rdata", std::move(rdata), 0x40000040);
+    if (!m_imports.empty()) AppendImports(rdata, nextRva, m_imports, width, &image);
+    addSection(".rdata", std::move(rdata), 0x40000040);
   }
   if (!m_resources.empty()) {
-    add_section(".rsrc", ResourceData(next_rva, m_resources, &image), 0x40000040);
+    addSection(".rsrc", ResourceData(nextRva, m_resources, &image), 0x40000040);
   }
-  std::uint32_t relocation_size = 0;
-  if (!m_address_slots.empty()) {
-    std::vector<std::uint8_t> relocations = RelocationData(m_address_slots, pe32 ? 3 : 10);
-    relocation_size = static_cast<std::uint32_t>(relocations.size());
-    image.relocations = add_section(".reloc", std::move(relocations), 0x42000040);
+  std::uint32_t relocationSize = 0;
+  if (!m_addressSlots.empty()) {
+    std::vector<std::uint8_t> relocations = RelocationData(m_addressSlots, pe32 ? 3 : 10);
+    relocationSize = static_cast<std::uint32_t>(relocations.size());
+    image.relocations = addSection(".reloc", std::move(relocations), 0x42000040);
   }
 
   // Headers: DOS header, signature, file header, optional header, section table.
   std::vector<std::uint8_t>& bytes = image.bytes;
-  const std::uint32_t optional_size = pe32 ? 224 : 240;
-  image.nt_headers = kLfanew;
-  image.optional_header = kLfanew + 24;
-  image.section_table = image.optional_header + optional_size;
-  const std::uint32_t headers_size = AlignUp(
-      image.section_table + 40 * static_cast<std::uint32_t>(sections.size()), kFileAlignment);
-  bytes.assign(headers_size, 0);
+  const std::uint32_t optionalSize = pe32 ? 224 : 240;
+  image.ntHeaders = kLfanew;
+  image.optionalHeader = kLfanew + 24;
+  image.sectionTable = image.optionalHeader + optionalSize;
+  const std::uint32_t headersSize = AlignUp(
+      image.sectionTable + 40 * static_cast<std::uint32_t>(sections.size()), kFileAlignment);
+  bytes.assign(headersSize, 0);
   Put(bytes, 0, 0x5A4D, 2);
   Put(bytes, 0x3C, kLfanew, 4);
   Put(bytes, kLfanew, 0x00004550, 4);
-  const std::uint32_t file_header = kLfanew + 4;
-  Put(bytes, file_header, pe32 ? 0x014C : 0x8664, 2);
-  Put(bytes, file_header + 2, sections.size(), 2);
-  Put(bytes, file_header + 16, optional_size, 2);
-  Put(bytes, file_header + 18, pe32 ? 0x2102 : 0x2022, 2);  // a DLL
-  const std::uint32_t o = image.optional_header;
+  const std::uint32_t fileHeader = kLfanew + 4;
+  Put(bytes, fileHeader, pe32 ? 0x014C : 0x8664, 2);
+  Put(bytes, fileHeader + 2, sections.size(), 2);
+  Put(bytes, fileHeader + 16, optionalSize, 2);
+  Put(bytes, fileHeader + 18, pe32 ? 0x2102 : 0x2022, 2);  // a DLL
+  const std::uint32_t o = image.optionalHeader;
   Put(bytes, o, pe32 ? 0x10B : 0x20B, 2);
-  Put(bytes, o + 16, m_entry_point, 4);
+  Put(bytes, o + 16, m_entryPoint, 4);
   Put(bytes, o + 20, kCodeRva, 4);
-  Put(bytes, o + (pe32 ? 28 : 24), m_image_base, static_cast<int>(width));
+  Put(bytes, o + (pe32 ? 28 : 24), m_imageBase, static_cast<int>(width));
   Put(bytes, o + 32, kSectionAlignment, 4);
   Put(bytes, o + 36, kFileAlignment, 4);
   Put(bytes, o + 40, 6, 2);  // operating system and subsystem versions
   Put(bytes, o + 48, 6, 2);
-  Put(bytes, o + 56, next_rva, 4);  // SizeOfImage
-  Put(bytes, o + 60, headers_size, 4);
+  Put(bytes, o + 56, nextRva, 4);  // SizeOfImage
+  Put(bytes, o + 60, headersSize, 4);
   Put(bytes, o + 68, 2, 2);     // the GUI subsystem
   Put(bytes, o + 70, 0x40, 2);  // may be placed anywhere
   const std::uint32_t directories = o + (pe32 ? 96 : 112);
   Put(bytes, directories - 4, 16, 4);
   if (!m_exports.empty()) {
     Put(bytes, directories, image.exports, 4);
-    Put(bytes, directories + 4, export_size, 4);
+    Put(bytes, directories + 4, exportSize, 4);
   }
   if (!m_imports.empty()) {
     Put(bytes, directories + 8, image.imports, 4);
@@ -394,30 +394,30 @@ PeImage PeImageWriter::Build() const {
       Put(bytes, directories + 20, s.bytes.size(), 4);
     }
   }
-  if (relocation_size != 0) {
+  if (relocationSize != 0) {
     Put(bytes, directories + 40, image.relocations, 4);
-    Put(bytes, directories + 44, relocation_size, 4);
+    Put(bytes, directories + 44, relocationSize, 4);
   }
   for (std::size_t i = 0; i < sections.size(); ++i) {
     const Section& s = sections[i];
-    const std::uint32_t at = image.section_table + 40 * static_cast<std::uint32_t>(i);
+    const std::uint32_t at = image.sectionTable + 40 * static_cast<std::uint32_t>(i);
     const std::uint32_t raw = static_cast<std::uint32_t>(bytes.size());
-    const std::uint32_t raw_size =
+    const std::uint32_t rawSize =
         AlignUp(static_cast<std::uint32_t>(s.bytes.size()), kFileAlignment);
     std::copy(s.name, s.name + std::string(s.name).size(), bytes.begin() + at);
-    Put(bytes, at + 8, s.virtual_size, 4);
+    Put(bytes, at + 8, s.virtualSize, 4);
     Put(bytes, at + 12, s.rva, 4);
-    Put(bytes, at + 16, raw_size, 4);
+    Put(bytes, at + 16, rawSize, 4);
     Put(bytes, at + 20, raw, 4);
     Put(bytes, at + 36, s.characteristics, 4);
-    bytes.resize(raw + raw_size, 0);
+    bytes.resize(raw + rawSize, 0);
     std::copy(s.bytes.begin(), s.bytes.end(), bytes.begin() + raw);
   }
   return image;
 }
 
-std::vector<std::uint8_t> VersionResource(std::uint32_t file_ms, std::uint32_t file_ls,
-                                          std::uint32_t product_ms, std::uint32_t product_ls) {
+std::vector<std::uint8_t> VersionResource(std::uint32_t fileMs, std::uint32_t fileLs,
+                                          std::uint32_t productMs, std::uint32_t productLs) {
   // wLength, wValueLength, wType, L"VS_VERSION_INFO", padding to 4 bytes, VS_FIXEDFILEINFO.
   std::vector<std::uint8_t> bytes(40 + 52, 0);
   Put(bytes, 0, bytes.size(), 2);
@@ -426,10 +426,10 @@ std::vector<std::uint8_t> VersionResource(std::uint32_t file_ms, std::uint32_t f
   for (std::size_t i = 0; i < key.size(); ++i) Put(bytes, 6 + 2 * i, key[i], 2);
   Put(bytes, 40, 0xFEEF04BD, 4);
   Put(bytes, 44, 0x00010000, 4);
-  Put(bytes, 48, file_ms, 4);
-  Put(bytes, 52, file_ls, 4);
-  Put(bytes, 56, product_ms, 4);
-  Put(bytes, 60, product_ls, 4);
+  Put(bytes, 48, fileMs, 4);
+  Put(bytes, 52, fileLs, 4);
+  Put(bytes, 56, productMs, 4);
+  Put(bytes, 60, productLs, 4);
   return bytes;
 }
 

@@ -23,7 +23,7 @@ struct PeImport {
   /// addresses bound earlier (here: values that name nothing).
   bool bound = false;
   /// Unbound without a lookup table (OriginalFirstThunk 0): only the address table names them.
-  bool lookup_table = true;
+  bool lookupTable = true;
 };
 
 struct PeResource {
@@ -36,19 +36,19 @@ struct PeResource {
 /// A written image and where its parts lie, for tests that break one field.
 struct PeImage {
   std::vector<std::uint8_t> bytes;
-  std::uint32_t nt_headers = 0;  // file offsets
-  std::uint32_t optional_header = 0;
-  std::uint32_t section_table = 0;
-  std::uint32_t relocations = 0;              // RVAs; 0 when the image has none
-  std::uint32_t imports = 0;                  // the first descriptor
-  std::uint32_t exports = 0;                  // the export directory
-  std::uint32_t resources = 0;                // the resource root
-  std::vector<std::uint32_t> lookup_tables;   // per import, 0 without one
-  std::vector<std::uint32_t> address_tables;  // per import
-  std::uint32_t export_names = 0;             // AddressOfNames
-  std::uint32_t export_ordinals = 0;          // AddressOfNameOrdinals
-  std::uint32_t export_functions = 0;         // AddressOfFunctions
-  std::uint32_t version_resource = 0;         // the RVA of the first version resource's data
+  std::uint32_t ntHeaders = 0;  // file offsets
+  std::uint32_t optionalHeader = 0;
+  std::uint32_t sectionTable = 0;
+  std::uint32_t relocations = 0;             // RVAs; 0 when the image has none
+  std::uint32_t imports = 0;                 // the first descriptor
+  std::uint32_t exports = 0;                 // the export directory
+  std::uint32_t resources = 0;               // the resource root
+  std::vector<std::uint32_t> lookupTables;   // per import, 0 without one
+  std::vector<std::uint32_t> addressTables;  // per import
+  std::uint32_t exportNames = 0;             // AddressOfNames
+  std::uint32_t exportOrdinals = 0;          // AddressOfNameOrdinals
+  std::uint32_t exportFunctions = 0;         // AddressOfFunctions
+  std::uint32_t versionResource = 0;         // the RVA of the first version resource's data
 
   /// The file offset of `rva`, which must lie in the headers or a section's file bytes.
   std::uint32_t FileOffset(std::uint32_t rva) const;
@@ -66,14 +66,14 @@ class PeImageWriter {
 
   explicit PeImageWriter(flashhost::PeKind kind);
 
-  void SetImageBase(std::uint64_t base) { m_image_base = base; }
-  void SetEntryPoint(std::uint32_t rva) { m_entry_point = rva; }
+  void SetImageBase(std::uint64_t base) { m_imageBase = base; }
+  void SetEntryPoint(std::uint32_t rva) { m_entryPoint = rva; }
 
   /// Bytes in the code section; their RVA.
   std::uint32_t AddCode(std::span<const std::uint8_t> bytes);
-  /// The absolute address of `target_rva` (ImageBase + RVA, 4 or 8 bytes) in the code section,
+  /// The absolute address of `targetRva` (ImageBase + RVA, 4 or 8 bytes) in the code section,
   /// with its base relocation; its RVA.
-  std::uint32_t AddAddress(std::uint32_t target_rva);
+  std::uint32_t AddAddress(std::uint32_t targetRva);
   void AddImport(PeImport import) { m_imports.push_back(std::move(import)); }
   void AddExport(std::string name, std::uint32_t rva);
   /// An export whose address is the text "MODULE.Procedure" within the export directory.
@@ -86,14 +86,14 @@ class PeImageWriter {
   struct Export {
     std::string name;
     std::uint32_t rva;
-    std::string forward_to;
+    std::string forwardTo;
   };
 
   flashhost::PeKind m_kind;
-  std::uint64_t m_image_base;
-  std::uint32_t m_entry_point = 0;
+  std::uint64_t m_imageBase;
+  std::uint32_t m_entryPoint = 0;
   std::vector<std::uint8_t> m_code;
-  std::vector<std::uint32_t> m_address_slots;  // RVAs of the absolute addresses
+  std::vector<std::uint32_t> m_addressSlots;  // RVAs of the absolute addresses
   std::vector<PeImport> m_imports;
   std::vector<Export> m_exports;
   std::vector<PeResource> m_resources;
@@ -101,7 +101,7 @@ class PeImageWriter {
 
 /// A version resource (VS_VERSIONINFO with its fixed file information and nothing after it)
 /// with these file and product versions, each as "a.b.c.d" halves.
-std::vector<std::uint8_t> VersionResource(std::uint32_t file_ms, std::uint32_t file_ls,
-                                          std::uint32_t product_ms, std::uint32_t product_ls);
+std::vector<std::uint8_t> VersionResource(std::uint32_t fileMs, std::uint32_t fileLs,
+                                          std::uint32_t productMs, std::uint32_t productLs);
 
 }  // namespace test

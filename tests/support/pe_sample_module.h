@@ -23,17 +23,17 @@ struct SampleModule {
   explicit SampleModule(flashhost::PeKind kind) : writer(kind) {}
 
   PeImageWriter writer;
-  std::uint32_t entry = 0;                     // the entry point's RVA
-  std::uint32_t play_upper = 0;                // "Play"
-  std::uint32_t play_lower = 0;                // "play"
-  std::uint32_t class_object = 0;              // "DllGetClassObject"
-  std::vector<std::uint32_t> address_slots;    // the absolute addresses, in the code
-  std::vector<std::uint32_t> address_targets;  // the RVAs they name
+  std::uint32_t entry = 0;                    // the entry point's RVA
+  std::uint32_t playUpper = 0;                // "Play"
+  std::uint32_t playLower = 0;                // "play"
+  std::uint32_t classObject = 0;              // "DllGetClassObject"
+  std::vector<std::uint32_t> addressSlots;    // the absolute addresses, in the code
+  std::vector<std::uint32_t> addressTargets;  // the RVAs they name
 };
 
-/// `bound` and `lookup_table` give the form of the import tables (PeImport).
+/// `bound` and `lookupTable` give the form of the import tables (PeImport).
 inline SampleModule MakeSampleModule(flashhost::PeKind kind, bool bound = false,
-                                     bool lookup_table = true) {
+                                     bool lookupTable = true) {
   SampleModule m(kind);
   // mov eax, N; ret: each function returns its own number, which also tells them apart.
   const auto function = [&](std::uint8_t n) {
@@ -41,25 +41,25 @@ inline SampleModule MakeSampleModule(flashhost::PeKind kind, bool bound = false,
     return m.writer.AddCode(code);
   };
   m.entry = function(1);
-  m.play_upper = function(2);
-  m.play_lower = function(3);
-  m.class_object = function(kClassObjectNumber);
-  for (std::uint32_t target : {m.entry, m.play_upper, m.play_lower, m.class_object}) {
-    m.address_slots.push_back(m.writer.AddAddress(target));
-    m.address_targets.push_back(target);
+  m.playUpper = function(2);
+  m.playLower = function(3);
+  m.classObject = function(kClassObjectNumber);
+  for (std::uint32_t target : {m.entry, m.playUpper, m.playLower, m.classObject}) {
+    m.addressSlots.push_back(m.writer.AddAddress(target));
+    m.addressTargets.push_back(target);
   }
   // Addresses on a later page too: one relocation block per page.
   m.writer.AddCode(std::vector<std::uint8_t>(0x1000, 0xCC));
-  m.address_slots.push_back(m.writer.AddAddress(m.class_object));
-  m.address_targets.push_back(m.class_object);
+  m.addressSlots.push_back(m.writer.AddAddress(m.classObject));
+  m.addressTargets.push_back(m.classObject);
   m.writer.SetEntryPoint(m.entry);
-  m.writer.AddExport("Play", m.play_upper);
-  m.writer.AddExport("play", m.play_lower);
-  m.writer.AddExport("DllGetClassObject", m.class_object);
+  m.writer.AddExport("Play", m.playUpper);
+  m.writer.AddExport("play", m.playLower);
+  m.writer.AddExport("DllGetClassObject", m.classObject);
   m.writer.AddForwardedExport("Forwarded", "NTDLL.RtlGetVersion");
-  m.writer.AddImport({"KERNEL32.dll", {"GetTickCount", "Sleep"}, bound, lookup_table});
+  m.writer.AddImport({"KERNEL32.dll", {"GetTickCount", "Sleep"}, bound, lookupTable});
   m.writer.AddImport(
-      {"user32.dll", {std::uint16_t{2}, "MessageBoxA", std::uint16_t{7}}, bound, lookup_table});
+      {"user32.dll", {std::uint16_t{2}, "MessageBoxA", std::uint16_t{7}}, bound, lookupTable});
   m.writer.AddResource({flashhost::kResourceTypeVersion, 1, flashhost::kLanguageUsEnglish,
                         VersionResource(1 << 16 | 2, 3 << 16 | 4, kProductMs, kProductLs)});
   m.writer.AddResource({flashhost::kResourceTypeGroupCursor,
@@ -87,36 +87,36 @@ class RecordingServices : public flashhost::InertModuleServices {
   using InertModuleServices::InertModuleServices;
 
   std::vector<std::string> log;
-  int images_held = 0;
-  int libraries_held = 0;
+  int imagesHeld = 0;
+  int librariesHeld = 0;
 
   std::uint8_t* AllocateImage(std::size_t size, flashhost::Error* error) override {
     std::uint8_t* image = InertModuleServices::AllocateImage(size, error);
-    if (image) ++images_held;
+    if (image) ++imagesHeld;
     return image;
   }
   void ReleaseImage(std::uint8_t* image, std::size_t size) override {
-    --images_held;
+    --imagesHeld;
     log.push_back("release");
     InertModuleServices::ReleaseImage(image, size);
   }
   flashhost::LibraryHandle OpenLibrary(const std::string& name) override {
     flashhost::LibraryHandle library = InertModuleServices::OpenLibrary(name);
     if (library) {
-      ++libraries_held;
+      ++librariesHeld;
       m_names[library] = name;
       log.push_back("open " + name);
     }
     return library;
   }
   void CloseLibrary(flashhost::LibraryHandle library) override {
-    --libraries_held;
+    --librariesHeld;
     log.push_back("close " + m_names[library]);
   }
-  void CallEntryPoint(std::uint8_t* image, std::uint32_t entry_rva,
+  void CallEntryPoint(std::uint8_t* image, std::uint32_t entryRva,
                       flashhost::EntryReason reason) override {
     log.push_back(reason == flashhost::EntryReason::ProcessAttach ? "attach" : "detach");
-    InertModuleServices::CallEntryPoint(image, entry_rva, reason);
+    InertModuleServices::CallEntryPoint(image, entryRva, reason);
   }
 
  private:

@@ -14,15 +14,15 @@ namespace {
 class ClassObjectServices : public InertModuleServices {
  public:
   void* entry = nullptr;
-  Guid class_id;
-  Guid interface_id;
+  Guid classId;
+  Guid interfaceId;
   HResult answer = kSOk;
 
-  HResult CreateFromClassObject(void* class_object_entry, const Guid& cls, const Guid& iid,
+  HResult CreateFromClassObject(void* classObjectEntry, const Guid& cls, const Guid& iid,
                                 void** object) override {
-    entry = class_object_entry;
-    class_id = cls;
-    interface_id = iid;
+    entry = classObjectEntry;
+    classId = cls;
+    interfaceId = iid;
     *object = this;
     return answer;
   }
@@ -65,8 +65,8 @@ TEST(CodeProvider, AProviderOverAModuleCreatesThroughItsClassObjectEntry) {
     ASSERT_NE(services.entry, nullptr);
     // The export's code in the image the provider's loader mapped.
     EXPECT_EQ(static_cast<const std::uint8_t*>(services.entry)[1], test::kClassObjectNumber);
-    EXPECT_EQ(services.class_id, kFlashClassId);
-    EXPECT_EQ(services.interface_id, kOleObjectId);
+    EXPECT_EQ(services.classId, kFlashClassId);
+    EXPECT_EQ(services.interfaceId, kOleObjectId);
     services.answer = kEFail;
     EXPECT_EQ(provider.CreateInstance(kOleObjectId, &object), kEFail);
   }
@@ -74,14 +74,14 @@ TEST(CodeProvider, AProviderOverAModuleCreatesThroughItsClassObjectEntry) {
 
 TEST(CodeProvider, WithoutAUsableModuleItStaysEmptyAndNothingLeavesTheConstructor) {
   const test::PeImage image = test::MakeSampleModule(PeKind::Pe32).writer.Build();
-  test::PeImageWriter no_entry(PeKind::Pe32);
-  no_entry.AddExport("DllCanUnloadNow", test::PeImageWriter::kCodeRva);
-  const test::PeImage without_class_object = no_entry.Build();
+  test::PeImageWriter noEntry(PeKind::Pe32);
+  noEntry.AddExport("DllCanUnloadNow", test::PeImageWriter::kCodeRva);
+  const test::PeImage withoutClassObject = noEntry.Build();
   const std::vector<std::uint8_t> nothing;
   MemoryByteStream empty(nothing);
   MemoryByteStream broken(std::span(image.bytes).first(100));
-  MemoryByteStream no_class_object(without_class_object.bytes);
-  FailingStream short_stream(100, false);
+  MemoryByteStream noClassObject(withoutClassObject.bytes);
+  FailingStream shortStream(100, false);
   FailingStream throwing(0, true);
   struct Case {
     const char* what;
@@ -92,9 +92,9 @@ TEST(CodeProvider, WithoutAUsableModuleItStaysEmptyAndNothingLeavesTheConstructo
       {"no stream", nullptr, "no module stream"},
       {"an empty stream", &empty, "loading the Flash module: the 0 bytes are fewer than"},
       {"a broken module", &broken, "loading the Flash module: e_lfanew 0x80 is past the end"},
-      {"no class object", &no_class_object,
+      {"no class object", &noClassObject,
        "the Flash module: no export is named \"DllGetClassObject\""},
-      {"a stream shorter than its size", &short_stream,
+      {"a stream shorter than its size", &shortStream,
        "loading the Flash module: the stream ended after 100 of its 4096 bytes"},
       {"a stream that throws", &throwing, "loading the Flash module: the disk went away"},
   };
@@ -111,7 +111,7 @@ TEST(CodeProvider, WithoutAUsableModuleItStaysEmptyAndNothingLeavesTheConstructo
     EXPECT_EQ(provider->CreateInstance(kOleObjectId, &object), kEFail) << c.what;
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(provider->GetModuleVersion(), 0u) << c.what;
-    EXPECT_EQ(services.images_held, 0) << c.what;
+    EXPECT_EQ(services.imagesHeld, 0) << c.what;
   }
 }
 

@@ -22,7 +22,7 @@ constexpr std::uint32_t kSizeOfImage = 56;
 constexpr std::uint32_t kSizeOfHeaders = 60;
 
 std::uint32_t Directories(const PeImage& image, PeKind kind) {
-  return image.optional_header + (kind == PeKind::Pe32 ? 96 : 112);
+  return image.optionalHeader + (kind == PeKind::Pe32 ? 96 : 112);
 }
 
 // The first relocation block's header and its first entry.
@@ -44,39 +44,39 @@ TEST(MalformedImage, LoadingRefusesItNamingTheFieldAndHoldsNothing) {
        "e_lfanew 0x"},
       {"e_lfanew near 4 GiB", [](PeImage& i, PeKind) { i.PutU32(0x3C, 0xFFFFFFF0); },
        "e_lfanew 0xFFFFFFF0 is past the end"},
-      {"signature", [](PeImage& i, PeKind) { i.bytes[i.nt_headers + 1] = 'X'; },
+      {"signature", [](PeImage& i, PeKind) { i.bytes[i.ntHeaders + 1] = 'X'; },
        "signature 0x5850 at e_lfanew 0x80 is not PE"},
       {"machine of the other kind",
-       [](PeImage& i, PeKind k) { i.PutU16(i.nt_headers + 4, k == PeKind::Pe32 ? 0x8664 : 0x14C); },
+       [](PeImage& i, PeKind k) { i.PutU16(i.ntHeaders + 4, k == PeKind::Pe32 ? 0x8664 : 0x14C); },
        "Machine 0x"},
-      {"optional header magic", [](PeImage& i, PeKind) { i.PutU16(i.optional_header, 0x107); },
+      {"optional header magic", [](PeImage& i, PeKind) { i.PutU16(i.optionalHeader, 0x107); },
        "optional header Magic 0x107"},
-      {"SizeOfOptionalHeader short", [](PeImage& i, PeKind) { i.PutU16(i.nt_headers + 20, 90); },
+      {"SizeOfOptionalHeader short", [](PeImage& i, PeKind) { i.PutU16(i.ntHeaders + 20, 90); },
        "SizeOfOptionalHeader 0x5A is shorter than"},
       {"NumberOfRvaAndSizes", [](PeImage& i, PeKind k) { i.PutU32(Directories(i, k) - 4, 17); },
        "NumberOfRvaAndSizes 0x11"},
-      {"SizeOfImage 0", [](PeImage& i, PeKind) { i.PutU32(i.optional_header + kSizeOfImage, 0); },
+      {"SizeOfImage 0", [](PeImage& i, PeKind) { i.PutU32(i.optionalHeader + kSizeOfImage, 0); },
        "SizeOfImage 0x0"},
       {"SizeOfImage 4 GiB",
-       [](PeImage& i, PeKind) { i.PutU32(i.optional_header + kSizeOfImage, 0xFFFFF000); },
+       [](PeImage& i, PeKind) { i.PutU32(i.optionalHeader + kSizeOfImage, 0xFFFFF000); },
        "SizeOfImage 0xFFFFF000"},
       {"SizeOfHeaders short of the section table",
-       [](PeImage& i, PeKind) { i.PutU32(i.optional_header + kSizeOfHeaders, 0x100); },
+       [](PeImage& i, PeKind) { i.PutU32(i.optionalHeader + kSizeOfHeaders, 0x100); },
        "SizeOfHeaders 0x100 does not hold the section table"},
-      {"NumberOfSections", [](PeImage& i, PeKind) { i.PutU16(i.nt_headers + 6, 200); },
+      {"NumberOfSections", [](PeImage& i, PeKind) { i.PutU16(i.ntHeaders + 6, 200); },
        "NumberOfSections 200"},
       {"AddressOfEntryPoint",
-       [](PeImage& i, PeKind) { i.PutU32(i.optional_header + kEntryPoint, 0x7FFFFFFF); },
+       [](PeImage& i, PeKind) { i.PutU32(i.optionalHeader + kEntryPoint, 0x7FFFFFFF); },
        "AddressOfEntryPoint 0x7FFFFFFF is past SizeOfImage"},
       {"a section past the file",
-       [](PeImage& i, PeKind) { i.PutU32(i.section_table + 20, 0x00FF0000); },
+       [](PeImage& i, PeKind) { i.PutU32(i.sectionTable + 20, 0x00FF0000); },
        "section 1 \".text\": PointerToRawData 0xFF0000"},
       {"a file cut short", [](PeImage& i, PeKind) { i.bytes.resize(i.bytes.size() - 0x200); },
        "PointerToRawData"},
       {"a section past SizeOfImage",
-       [](PeImage& i, PeKind) { i.PutU32(i.section_table + 8, 0x00100000); },
+       [](PeImage& i, PeKind) { i.PutU32(i.sectionTable + 8, 0x00100000); },
        "section 1 \".text\": VirtualAddress 0x1000 + VirtualSize 0x100000 is past SizeOfImage"},
-      {"a section over the headers", [](PeImage& i, PeKind) { i.PutU32(i.section_table + 12, 0); },
+      {"a section over the headers", [](PeImage& i, PeKind) { i.PutU32(i.sectionTable + 12, 0); },
        "section 1 \".text\": VirtualAddress 0x0 lies within the headers"},
       {"relocation directory past SizeOfImage",
        [](PeImage& i, PeKind k) { i.PutU32(Directories(i, k) + 44, 0x00100000); },
@@ -102,39 +102,39 @@ TEST(MalformedImage, LoadingRefusesItNamingTheFieldAndHoldsNothing) {
        "import descriptor 1: Name RVA 0xFFFFFF is past the image"},
       {"import name past the image",
        [](PeImage& i, PeKind k) {
-         i.PutU32(i.address_tables[1] + (k == PeKind::Pe32 ? 4 : 8), 0x00FFFFF0);
+         i.PutU32(i.addressTables[1] + (k == PeKind::Pe32 ? 4 : 8), 0x00FFFFF0);
        },
        "import descriptor 1 (\"user32.dll\"): entry 1: hint/name RVA 0xFFFFF0 is past the image"},
       {"import address table at 0", [](PeImage& i, PeKind) { i.PutU32(i.imports + 20 + 16, 0); },
        "import descriptor 1 (\"user32.dll\"): FirstThunk is 0"},
       {"import descriptors without an end",
        [](PeImage& i, PeKind k) {
-         i.PutU32(Directories(i, k) + 8, i.U32(i.optional_header + kSizeOfImage) - 12);
+         i.PutU32(Directories(i, k) + 8, i.U32(i.optionalHeader + kSizeOfImage) - 12);
          i.PutU32(Directories(i, k) + 12, 12);
        },
        "import descriptor 0 at RVA 0x"},
   };
   for (PeKind kind : {PeKind::Pe32, PeKind::Pe32Plus}) {
-    const std::string kind_name = kind == PeKind::Pe32 ? "PE32" : "PE32+";
+    const std::string kindName = kind == PeKind::Pe32 ? "PE32" : "PE32+";
     for (const LoadCase& c : cases) {
       PeImage image = test::MakeSampleModule(kind).writer.Build();
       c.breaks(image, kind);
       std::string expected = c.error;
       if (const std::size_t at = expected.find("%K"); at != std::string::npos) {
-        expected.replace(at, 2, kind_name);
+        expected.replace(at, 2, kindName);
       }
       test::RecordingServices services(0x20000000);
       test::AddSampleProcedures(services);
       TDLLLoader loader(services);
       MemoryByteStream stream(image.bytes);
       Error error;
-      EXPECT_FALSE(loader.Load(stream, &error)) << kind_name << ", " << c.what;
+      EXPECT_FALSE(loader.Load(stream, &error)) << kindName << ", " << c.what;
       EXPECT_NE(error.message().find(expected), std::string::npos)
-          << kind_name << ", " << c.what << ": " << error.message();
+          << kindName << ", " << c.what << ": " << error.message();
       EXPECT_FALSE(loader.IsLoaded());
-      EXPECT_EQ(services.images_held, 0) << kind_name << ", " << c.what;
-      EXPECT_EQ(services.libraries_held, 0) << kind_name << ", " << c.what;
-      EXPECT_TRUE(services.EntryCalls().empty()) << kind_name << ", " << c.what;
+      EXPECT_EQ(services.imagesHeld, 0) << kindName << ", " << c.what;
+      EXPECT_EQ(services.librariesHeld, 0) << kindName << ", " << c.what;
+      EXPECT_TRUE(services.EntryCalls().empty()) << kindName << ", " << c.what;
     }
   }
 }
@@ -147,7 +147,7 @@ TEST(MalformedImage, APe32ImageIsNotPlacedWhereItsAddressesDoNotFit) {
   Error error;
   EXPECT_FALSE(loader.Load(stream, &error));
   EXPECT_EQ(error.message(), "a PE32 image placed at 0xFFFFF000 does not fit 32-bit addresses");
-  EXPECT_EQ(services.images_held, 0);
+  EXPECT_EQ(services.imagesHeld, 0);
 }
 
 // The loader reads no export, resource or version: lookups on a loaded image check their own
@@ -170,17 +170,17 @@ std::uint32_t Get(std::span<const std::uint8_t> image, std::uint32_t rva) {
 // The version resource's data entry: the one whose OffsetToData is the resource's RVA.
 std::uint32_t VersionDataEntry(std::span<const std::uint8_t> image, const PeImage& layout) {
   std::uint32_t at = layout.resources;
-  while (Get(image, at) != layout.version_resource) at += 4;
+  while (Get(image, at) != layout.versionResource) at += 4;
   return at;
 }
 
 TEST(MalformedImage, LookupsRefuseItNamingTheField) {
-  const LookupCase export_cases[] = {
+  const LookupCase exportCases[] = {
       {"SizeOfImage changed after mapping",
-       [](auto image, const PeImage& i) { Put(image, i.optional_header + kSizeOfImage, 0x100000); },
+       [](auto image, const PeImage& i) { Put(image, i.optionalHeader + kSizeOfImage, 0x100000); },
        "SizeOfImage 0x100000 in the mapped headers is not the image's size 0x"},
       {"export ordinal index past the table",
-       [](auto image, const PeImage& i) { Put(image, i.export_ordinals, 7, 2); },
+       [](auto image, const PeImage& i) { Put(image, i.exportOrdinals, 7, 2); },
        "export \"Play\": AddressOfNameOrdinals[0] 7 is past NumberOfFunctions 4"},
       {"export name table past the image",
        [](auto image, const PeImage& i) {
@@ -188,16 +188,16 @@ TEST(MalformedImage, LookupsRefuseItNamingTheField) {
        },
        "with NumberOfNames 4 is past the image"},
       {"export name past the image",
-       [](auto image, const PeImage& i) { Put(image, i.export_names, 0xFFFFFF); },
+       [](auto image, const PeImage& i) { Put(image, i.exportNames, 0xFFFFFF); },
        "export AddressOfNames[0] 0xFFFFFF is 0, past the image"},
       {"export address past the image",
-       [](auto image, const PeImage& i) { Put(image, i.export_functions, 0xFFFFFF); },
+       [](auto image, const PeImage& i) { Put(image, i.exportFunctions, 0xFFFFFF); },
        "export \"Play\": AddressOfFunctions[0] 0xFFFFFF is 0 or past the image"},
   };
   // The root holds the named type "DATA" first, then the types 16, 12 and 4.
-  const LookupCase version_cases[] = {
+  const LookupCase versionCases[] = {
       {"SizeOfImage changed after mapping",
-       [](auto image, const PeImage& i) { Put(image, i.optional_header + kSizeOfImage, 0x100000); },
+       [](auto image, const PeImage& i) { Put(image, i.optionalHeader + kSizeOfImage, 0x100000); },
        "SizeOfImage 0x100000 in the mapped headers is not the image's size 0x"},
       {"resource offset looping back to itself",
        [](auto image, const PeImage& i) { Put(image, i.resources + 16 + 8 + 4, 0x80000000); },
@@ -215,14 +215,14 @@ TEST(MalformedImage, LookupsRefuseItNamingTheField) {
        [](auto image, const PeImage& i) { Put(image, VersionDataEntry(image, i) + 4, 0xFFFFFF); },
        "+ Size 0xFFFFFF is past the image"},
       {"version block shorter than its header",
-       [](auto image, const PeImage& i) { Put(image, i.version_resource, 30, 2); },
+       [](auto image, const PeImage& i) { Put(image, i.versionResource, 30, 2); },
        "version block: wLength 30 is shorter than its 38-byte header"},
       {"version block longer than its resource",
-       [](auto image, const PeImage& i) { Put(image, i.version_resource, 93, 2); },
+       [](auto image, const PeImage& i) { Put(image, i.versionResource, 93, 2); },
        "version block: wLength 93 is shorter than its 38-byte header or longer than the "
        "resource's 92 bytes"},
       {"fixed information past the block",
-       [](auto image, const PeImage& i) { Put(image, i.version_resource, 60, 2); },
+       [](auto image, const PeImage& i) { Put(image, i.versionResource, 60, 2); },
        "version block: the fixed file information at offset 40 runs past wLength 60"},
   };
   for (PeKind kind : {PeKind::Pe32, PeKind::Pe32Plus}) {
@@ -244,8 +244,8 @@ TEST(MalformedImage, LookupsRefuseItNamingTheField) {
             << c.what << ": " << error.message();
       }
     };
-    run(export_cases, true);
-    run(version_cases, false);
+    run(exportCases, true);
+    run(versionCases, false);
   }
 }
 

@@ -71,9 +71,9 @@ TEST(ImageResources, AnyLanguageTriesThreadSystemUserNeutralThenUsEnglish) {
     EXPECT_EQ(Text(data), c.found) << c.locales.ThreadLocale();
   }
 
-  test::PeImageWriter english_only(PeKind::Pe32);
-  english_only.AddResource({u"TEXT", 7, kLanguageUsEnglish, {'e', 'n'}});
-  const Loaded english(english_only.Build());
+  test::PeImageWriter englishOnly(PeKind::Pe32);
+  englishOnly.AddResource({u"TEXT", 7, kLanguageUsEnglish, {'e', 'n'}});
+  const Loaded english(englishOnly.Build());
   std::span<const std::uint8_t> data;
   EXPECT_TRUE(FindImageResourceAnyLanguage(english.Image(), u"TEXT", 7, FixedLocales(), &data));
   EXPECT_EQ(Text(data), "en");

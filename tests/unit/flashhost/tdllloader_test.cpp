@@ -37,9 +37,9 @@ TEST(TDLLLoader, AppliesRelocationsForTheChosenBase) {
     PeImage image = module.writer.Build();
     // Bytes the file holds past the code's VirtualSize, up to SizeOfRawData, are no part of
     // the image.
-    const std::uint32_t code_size = image.U32(image.section_table + 8);
-    ASSERT_LT(code_size, image.U32(image.section_table + 16));
-    image.bytes[image.FileOffset(test::PeImageWriter::kCodeRva) + code_size] = 0xAB;
+    const std::uint32_t codeSize = image.U32(image.sectionTable + 8);
+    ASSERT_LT(codeSize, image.U32(image.sectionTable + 16));
+    image.bytes[image.FileOffset(test::PeImageWriter::kCodeRva) + codeSize] = 0xAB;
     RecordingServices services(c.base);
     test::AddSampleProcedures(services);
     TDLLLoader loader(services);
@@ -48,16 +48,16 @@ TEST(TDLLLoader, AppliesRelocationsForTheChosenBase) {
     ASSERT_TRUE(loader.Load(stream, &error)) << KindName(c.kind) << ": " << error.message();
 
     const std::uint8_t* mapped = loader.Image().data();
-    ASSERT_EQ(loader.Image().size(), image.U32(image.optional_header + 56));
-    for (std::size_t i = 0; i < module.address_slots.size(); ++i) {
-      const std::uint8_t* slot = mapped + module.address_slots[i];
+    ASSERT_EQ(loader.Image().size(), image.U32(image.optionalHeader + 56));
+    for (std::size_t i = 0; i < module.addressSlots.size(); ++i) {
+      const std::uint8_t* slot = mapped + module.addressSlots[i];
       const std::uint64_t value = c.kind == PeKind::Pe32 ? LoadU32(slot) : LoadU64(slot);
-      EXPECT_EQ(value, c.base + module.address_targets[i])
+      EXPECT_EQ(value, c.base + module.addressTargets[i])
           << KindName(c.kind) << " base " << std::hex << c.base << ", address " << i;
     }
     EXPECT_EQ(std::memcmp(mapped, image.bytes.data(), 0x200), 0) << "headers";
     EXPECT_EQ(mapped[module.entry], 0xB8);
-    EXPECT_EQ(mapped[test::PeImageWriter::kCodeRva + code_size], 0) << KindName(c.kind);
+    EXPECT_EQ(mapped[test::PeImageWriter::kCodeRva + codeSize], 0) << KindName(c.kind);
   }
 }
 
@@ -67,7 +67,7 @@ class InterceptingLoader : public TDLLLoader {
   using TDLLLoader::TDLLLoader;
 
   std::vector<std::string> offered;
-  std::string intercepted_name;  // intercepted: this name, or ordinal 7 of user32.dll
+  std::string interceptedName;  // intercepted: this name, or ordinal 7 of user32.dll
 
  protected:
   std::optional<std::uint64_t> InterceptImport(const std::string& library,
@@ -75,7 +75,7 @@ class InterceptingLoader : public TDLLLoader {
     const std::string what =
         procedure.ordinal ? "#" + std::to_string(*procedure.ordinal) : std::string(procedure.name);
     offered.push_back(library + " " + what);
-    if (procedure.name == intercepted_name || (library == "user32.dll" && procedure.ordinal == 7))
+    if (procedure.name == interceptedName || (library == "user32.dll" && procedure.ordinal == 7))
       return 0x6000'0000 + offered.size();
     return std::nullopt;
   }
@@ -84,8 +84,8 @@ class InterceptingLoader : public TDLLLoader {
 TEST(TDLLLoader, OffersEveryImportToInterceptImportThenToItsLibrary) {
   struct Case {
     PeKind kind;
-    bool bound;         // the lookup table names the procedures; the address table holds junk
-    bool lookup_table;  // unbound: whether the lookup table is there at all
+    bool bound;        // the lookup table names the procedures; the address table holds junk
+    bool lookupTable;  // unbound: whether the lookup table is there at all
   };
   const Case cases[] = {
       {PeKind::Pe32, false, true},    {PeKind::Pe32, true, true},
@@ -94,21 +94,21 @@ TEST(TDLLLoader, OffersEveryImportToInterceptImportThenToItsLibrary) {
   };
   for (const Case& c : cases) {
     const std::string label = std::string(KindName(c.kind)) + (c.bound ? " bound" : "") +
-                              (c.lookup_table ? "" : " without lookup table");
-    test::SampleModule module = MakeSampleModule(c.kind, c.bound, c.lookup_table);
+                              (c.lookupTable ? "" : " without lookup table");
+    test::SampleModule module = MakeSampleModule(c.kind, c.bound, c.lookupTable);
     module.writer.AddImport({"missing.dll", {"Gone", std::uint16_t{3}}});
     PeImage image = module.writer.Build();
-    if (!c.bound && c.lookup_table) {
+    if (!c.bound && c.lookupTable) {
       // Unbound, the address table names the procedures even when a lookup table is there.
       const std::uint32_t width = c.kind == PeKind::Pe32 ? 4 : 8;
       for (std::uint32_t i = 0; i < 2; ++i) {
-        image.PutU32(image.lookup_tables[0] + i * width, 0x7FFFFFF0);
+        image.PutU32(image.lookupTables[0] + i * width, 0x7FFFFFF0);
       }
     }
     RecordingServices services;
     test::AddSampleProcedures(services);
     InterceptingLoader loader(services);
-    loader.intercepted_name = "Sleep";
+    loader.interceptedName = "Sleep";
     MemoryByteStream stream(image.bytes);
     Error error;
     ASSERT_TRUE(loader.Load(stream, &error)) << label << ": " << error.message();
@@ -119,7 +119,7 @@ TEST(TDLLLoader, OffersEveryImportToInterceptImportThenToItsLibrary) {
                                         "missing.dll Gone", "missing.dll #3"}))
         << label;
     const auto address = [&](std::size_t library, std::size_t index) {
-      const std::uint8_t* slot = loader.Image().data() + image.address_tables[library] +
+      const std::uint8_t* slot = loader.Image().data() + image.addressTables[library] +
                                  index * (c.kind == PeKind::Pe32 ? 4 : 8);
       return c.kind == PeKind::Pe32 ? LoadU32(slot) : LoadU64(slot);
     };
@@ -136,9 +136,9 @@ TEST(TDLLLoader, OffersEveryImportToInterceptImportThenToItsLibrary) {
 
 TEST(TDLLLoader, CallsTheEntryPointAndGivesBackLibrariesAndMemoryInOrder) {
   for (PeKind kind : {PeKind::Pe32, PeKind::Pe32Plus}) {
-    for (bool has_entry : {true, false}) {
+    for (bool hasEntry : {true, false}) {
       test::SampleModule module = MakeSampleModule(kind);
-      if (!has_entry) module.writer.SetEntryPoint(0);
+      if (!hasEntry) module.writer.SetEntryPoint(0);
       const PeImage image = module.writer.Build();
       RecordingServices services;
       test::AddSampleProcedures(services);
@@ -149,14 +149,14 @@ TEST(TDLLLoader, CallsTheEntryPointAndGivesBackLibrariesAndMemoryInOrder) {
         EXPECT_FALSE(loader.Load(stream)) << "a loader loads once";
       }
       std::vector<std::string> expected = {"open KERNEL32.dll", "open user32.dll"};
-      if (has_entry) expected.push_back("attach");
-      if (has_entry) expected.push_back("detach");
+      if (hasEntry) expected.push_back("attach");
+      if (hasEntry) expected.push_back("detach");
       for (const char* step : {"close KERNEL32.dll", "close user32.dll", "release"}) {
         expected.push_back(step);
       }
-      EXPECT_EQ(services.log, expected) << KindName(kind) << (has_entry ? "" : " without entry");
-      EXPECT_EQ(services.images_held, 0);
-      EXPECT_EQ(services.libraries_held, 0);
+      EXPECT_EQ(services.log, expected) << KindName(kind) << (hasEntry ? "" : " without entry");
+      EXPECT_EQ(services.imagesHeld, 0);
+      EXPECT_EQ(services.librariesHeld, 0);
     }
   }
 }
@@ -173,9 +173,9 @@ TEST(TDLLLoader, FindsExportsByExactName) {
     MemoryByteStream stream(image.bytes);
     ASSERT_TRUE(loader.Load(stream));
     const std::uint8_t* base = loader.Image().data();
-    EXPECT_EQ(loader.FindExport("Play"), base + module.play_upper);
-    EXPECT_EQ(loader.FindExport("play"), base + module.play_lower);
-    EXPECT_EQ(loader.FindExport("DllGetClassObject"), base + module.class_object);
+    EXPECT_EQ(loader.FindExport("Play"), base + module.playUpper);
+    EXPECT_EQ(loader.FindExport("play"), base + module.playLower);
+    EXPECT_EQ(loader.FindExport("DllGetClassObject"), base + module.classObject);
     EXPECT_EQ(loader.FindExport("PLAY", &error), nullptr);
     EXPECT_EQ(error.message(), "no export is named \"PLAY\"");
     EXPECT_EQ(loader.FindExport("Pla", &error), nullptr) << "a prefix is not the name";

@@ -21,7 +21,7 @@ namespace {
 struct Machine {
   const char* name;
   const test::Win32Modules& modules;
-  std::uint32_t pointer_size;
+  std::uint32_t pointerSize;
   std::uint64_t base;  // the address the sample is relocated for, not its own ImageBase
 };
 
@@ -77,14 +77,13 @@ TEST(Win32ModulesMapped, SampleIsRelocatedAndItsImportsExportsAndResourcesAreFou
     for (std::uint32_t i = 0; i < 3; ++i) {
       const std::optional<std::uint32_t> rva = FindExportRva(image, functions[i]);
       ASSERT_TRUE(rva) << machine.name << " " << functions[i];
-      EXPECT_EQ(Address(table + i * machine.pointer_size, machine.pointer_size),
-                machine.base + *rva)
+      EXPECT_EQ(Address(table + i * machine.pointerSize, machine.pointerSize), machine.base + *rva)
           << machine.name << " " << functions[i];
     }
     EXPECT_NE(loader.FindExport("GetValue"), loader.FindExport("getvalue")) << machine.name;
     EXPECT_EQ(loader.FindExport("GETVALUE"), nullptr) << machine.name;
 
-    const std::vector<std::string> expected_offers = {
+    const std::vector<std::string> expectedOffers = {
         "KERNEL32.dll GetCurrentProcessId",
         "KERNEL32.dll GetEnvironmentVariableA",
         "KERNEL32.dll SetEnvironmentVariableA",
@@ -92,7 +91,7 @@ TEST(Win32ModulesMapped, SampleIsRelocatedAndItsImportsExportsAndResourcesAreFou
         "KERNEL32.dll lstrlenA",
         std::string(VORN_ORDINALS_MODULE_NAME) + " #" +
             std::to_string(VORN_ORDINALS_UNNAMED_ORDINAL)};
-    EXPECT_EQ(loader.offered, expected_offers) << machine.name;
+    EXPECT_EQ(loader.offered, expectedOffers) << machine.name;
     EXPECT_EQ(services.EntryCalls(), std::vector<EntryReason>{EntryReason::ProcessAttach})
         << machine.name;
 
@@ -118,7 +117,7 @@ TEST(Win32ModulesMapped, AModuleWithoutEntryPointLoadsAndUnloadsWithoutACall) {
     {
       TDLLLoader loader(services);
       ASSERT_TRUE(Load(loader, machine.modules.ordinals)) << machine.name;
-      EXPECT_EQ(loader.Headers().entry_point_rva, 0u) << machine.name;
+      EXPECT_EQ(loader.Headers().entryPointRva, 0u) << machine.name;
       EXPECT_NE(loader.FindExport(VORN_ORDINALS_NAMED_EXPORT), nullptr) << machine.name;
       EXPECT_EQ(loader.FindExport("UnnamedValue"), nullptr) << "exported by ordinal alone";
     }
