@@ -15,7 +15,9 @@ namespace flashhost {
 /// - Windows (win32/registry_flash_module.h): the default value of the Flash class's
 ///   InprocServer32 key under HKEY_CLASSES_ROOT, a path of at most 260 characters; the file is
 ///   opened for reading while others may read it too.
-/// - Linux: the installed engine, the module the Flash check finds registered.
+/// - Linux: the installed engine (its folder, manifest and files, as the Flash check finds them)
+///   is the registered module. It is no Windows module, so there the engine's own provider
+///   (engine/installed_engine_code_provider.h) makes the objects and nothing answers this.
 class RegisteredFlashModule {
  public:
   virtual ~RegisteredFlashModule() = default;
