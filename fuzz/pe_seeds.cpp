@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   } machines[] = {{"x86_64", test::kWin32ModulesX86_64}, {"i686", test::kWin32ModulesI686}};
   for (const auto& machine : machines) {
     if (!machine.modules.built) continue;
-    for (const char* module : {machine.modules.sample, machine.modules.ordinals}) {
+    for (const char* module :
+         {machine.modules.sample, machine.modules.ordinals, machine.modules.classObject}) {
       const std::filesystem::path path(module);
       std::filesystem::copy_file(path, folder + "/" + machine.name + "_" + path.filename().string(),
                                  std::filesystem::copy_options::overwrite_existing);

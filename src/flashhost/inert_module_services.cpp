@@ -78,8 +78,11 @@ std::uint64_t InertModuleServices::FindProcedure(LibraryHandle library,
   return found == table.byName.end() ? 0 : found->second;
 }
 
-void InertModuleServices::CallEntryPoint(std::uint8_t*, std::uint32_t, EntryReason reason) {
+bool InertModuleServices::CanRun(const PeHeaders&, Error*) { return true; }
+
+bool InertModuleServices::CallEntryPoint(std::uint8_t*, std::uint32_t, EntryReason reason) {
   m_entryCalls.push_back(reason);
+  return true;
 }
 
 HResult InertModuleServices::CreateFromClassObject(void*, const Guid&, const Guid&, void**) {

@@ -35,8 +35,10 @@ class InertModuleServices : public ModuleServices {
   LibraryHandle OpenLibrary(const std::string& name) override;
   void CloseLibrary(LibraryHandle library) override;
   std::uint64_t FindProcedure(LibraryHandle library, const ImportedProcedure& procedure) override;
-  /// Records the call; the image's code does not run here.
-  void CallEntryPoint(std::uint8_t* image, std::uint32_t entryRva, EntryReason reason) override;
+  /// True for every machine: nothing runs here.
+  bool CanRun(const PeHeaders& headers, Error* error = nullptr) override;
+  /// Records the call; the image's code does not run here, and it agrees.
+  bool CallEntryPoint(std::uint8_t* image, std::uint32_t entryRva, EntryReason reason) override;
   /// E_FAIL: no code runs, so no object can be made.
   HResult CreateFromClassObject(void* classObjectEntry, const Guid& classId,
                                 const Guid& interfaceId, void** object) override;

@@ -6,6 +6,7 @@
 
 #include "flashhost/com_types.h"
 #include "flashhost/error.h"
+#include "flashhost/pe_headers.h"
 #include "flashhost/pe_imports.h"
 
 namespace flashhost {
@@ -38,8 +39,14 @@ class ModuleServices {
   virtual std::uint64_t FindProcedure(LibraryHandle library,
                                       const ImportedProcedure& procedure) = 0;
 
-  /// Calls the image's entry point at `entryRva` with (image, reason, nothing).
-  virtual void CallEntryPoint(std::uint8_t* image, std::uint32_t entryRva, EntryReason reason) = 0;
+  /// Whether the image's code can run on these services: a module of another machine must not
+  /// be loaded where its entry point would be called. False with the reason when it cannot.
+  virtual bool CanRun(const PeHeaders& headers, Error* error = nullptr) = 0;
+
+  /// Calls the image's entry point at `entryRva` with (image, reason, nothing). False when the
+  /// module refuses process attach (its entry point returns FALSE); the result of a detach
+  /// means nothing.
+  virtual bool CallEntryPoint(std::uint8_t* image, std::uint32_t entryRva, EntryReason reason) = 0;
   /// Asks the module's class-object export at `classObjectEntry` (DllGetClassObject) for the
   /// class factory of `classId` and creates an object of it with `interfaceId` into *object:
   /// S_OK once the factory was had, whatever the factory said.

@@ -63,6 +63,7 @@ bool TDLLLoader::Load(ByteStream& stream, Error* error) {
   if (!file) return false;
   PeHeaders headers;
   if (!ReadPeHeaders(file->View(), &headers, error)) return false;
+  if (!m_services.CanRun(headers, error)) return false;
   std::uint8_t* image = m_services.AllocateImage(headers.sizeOfImage, error);
   if (!image) return false;
   const std::span<std::uint8_t> view(image, headers.sizeOfImage);
@@ -80,8 +81,12 @@ bool TDLLLoader::Load(ByteStream& stream, Error* error) {
   if (!ApplyRelocations(view, headers, base - headers.imageBase, error)) return false;
   Resolver resolver(*this);
   if (!ResolveImports(view, headers, resolver, error)) return false;
-  if (headers.entryPointRva != 0) {
-    m_services.CallEntryPoint(image, headers.entryPointRva, EntryReason::ProcessAttach);
+  if (headers.entryPointRva != 0 &&
+      !m_services.CallEntryPoint(image, headers.entryPointRva, EntryReason::ProcessAttach)) {
+    // As the system's loader does, the module hears detach before it goes, to undo what its
+    // attach had done.
+    m_services.CallEntryPoint(image, headers.entryPointRva, EntryReason::ProcessDetach);
+    return Error::Set(error, "the module's entry point refused process attach");
   }
   guard.Keep();
   m_image = view;

@@ -31,8 +31,10 @@ class TDLLLoader {
   /// copies headers and sections into one allocation of SizeOfImage, applies the base
   /// relocations for the address the services give, resolves the imports (InterceptImport
   /// first, then the library's procedure) and calls the entry point for process attach when
-  /// it has one. On failure nothing stays obtained: the memory and the libraries opened so far
-  /// are released. The stream's bytes are released in every case. A loader loads once.
+  /// it has one. A module whose machine the services cannot run is refused before anything is
+  /// obtained, and one whose entry point refuses attach hears detach and is not loaded. On
+  /// failure nothing stays obtained: the memory and the libraries opened so far are released.
+  /// The stream's bytes are released in every case. A loader loads once.
   bool Load(ByteStream& stream, Error* error = nullptr);
   /// Calls the entry point for process detach when it has one, closes the libraries in the
   /// order they were opened and releases the image. Nothing happens when nothing is loaded.

@@ -8,6 +8,12 @@ namespace flashhost {
 
 TFlashOCXCodeProviderBasedOnStream::TFlashOCXCodeProviderBasedOnStream(
     ByteStream* stream, std::unique_ptr<TDLLLoader> loader, const Locales& locales) {
+  LoadFromStream(stream, std::move(loader), locales);
+}
+
+void TFlashOCXCodeProviderBasedOnStream::LoadFromStream(ByteStream* stream,
+                                                        std::unique_ptr<TDLLLoader> loader,
+                                                        const Locales& locales) {
   if (!stream) {
     m_loadError = Error("no module stream");
     return;

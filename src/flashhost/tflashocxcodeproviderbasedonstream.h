@@ -34,6 +34,16 @@ class TFlashOCXCodeProviderBasedOnStream : public TFlashOCXCodeProvider {
   /// Why the provider is empty, or why the version is 0; unset when neither.
   const Error& LoadError() const { return m_loadError; }
 
+ protected:
+  /// An empty provider, for a subclass that finds its module's stream first and then loads it
+  /// with LoadFromStream.
+  TFlashOCXCodeProviderBasedOnStream() = default;
+  /// What the public constructor does with its arguments; once, on an empty provider.
+  void LoadFromStream(ByteStream* stream, std::unique_ptr<TDLLLoader> loader,
+                      const Locales& locales);
+  /// Why the subclass found no stream to load.
+  void SetLoadError(Error error) { m_loadError = std::move(error); }
+
  private:
   void* m_classObjectEntry = nullptr;
   std::unique_ptr<TDLLLoader> m_loader;

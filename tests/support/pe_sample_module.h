@@ -89,6 +89,7 @@ class RecordingServices : public flashhost::InertModuleServices {
   std::vector<std::string> log;
   int imagesHeld = 0;
   int librariesHeld = 0;
+  bool refuseAttach = false;  // the module's entry point returns FALSE for process attach
 
   std::uint8_t* AllocateImage(std::size_t size, flashhost::Error* error) override {
     std::uint8_t* image = InertModuleServices::AllocateImage(size, error);
@@ -113,10 +114,12 @@ class RecordingServices : public flashhost::InertModuleServices {
     --librariesHeld;
     log.push_back("close " + m_names[library]);
   }
-  void CallEntryPoint(std::uint8_t* image, std::uint32_t entryRva,
+  bool CallEntryPoint(std::uint8_t* image, std::uint32_t entryRva,
                       flashhost::EntryReason reason) override {
-    log.push_back(reason == flashhost::EntryReason::ProcessAttach ? "attach" : "detach");
+    const bool attach = reason == flashhost::EntryReason::ProcessAttach;
+    log.push_back(attach ? "attach" : "detach");
     InertModuleServices::CallEntryPoint(image, entryRva, reason);
+    return !(attach && refuseAttach);
   }
 
  private:

@@ -12,8 +12,10 @@
 #define VORN_ORDINALS_UNNAMED_VALUE 7007
 
 /* sample.dll: its entry point appends "attach" and "detach" (space separated) to this
-   environment variable of the process. */
+   environment variable of the process, and refuses attach (returns FALSE) while the second one
+   is set. */
 #define VORN_SAMPLE_EVENTS_VARIABLE "VORN_SAMPLE_MODULE_EVENTS"
+#define VORN_SAMPLE_REFUSE_ATTACH_VARIABLE "VORN_SAMPLE_MODULE_REFUSE_ATTACH"
 #define VORN_SAMPLE_UPPER_VALUE 1 /* GetValue */
 #define VORN_SAMPLE_LOWER_VALUE 2 /* getvalue */
 
@@ -26,5 +28,14 @@
 #define VORN_SAMPLE_CURSOR_GROUP_ID 1
 #define VORN_SAMPLE_MENU_NAME "MAINMENU"
 #define VORN_SAMPLE_MENU_ITEM_ID 101
+
+/* classobject.dll: a COM server of the Flash class in the least form, no entry point.
+   DllGetClassObject gives a class factory for the Flash class alone; the factory makes plain
+   objects that have IUnknown and nothing else. The export below counts the references held on
+   the factory and its objects together. Its version, US English only, is 11.2.202.235. */
+#define VORN_CLASSOBJECT_MODULE_NAME "classobject.dll"
+#define VORN_CLASSOBJECT_REFERENCES_EXPORT "OutstandingReferences"
+#define VORN_CLASSOBJECT_PRODUCT_VERSION 11, 2, 202, 235
+#define VORN_CLASSOBJECT_PRODUCT_VERSION_TEXT "11.2.202.235"
 
 #endif

@@ -44,7 +44,10 @@ static void RecordEvent(const char* event) {
 BOOL WINAPI DllMainCRTStartup(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   (void)instance;
   (void)reserved;
-  if (reason == DLL_PROCESS_ATTACH) RecordEvent("attach");
+  if (reason == DLL_PROCESS_ATTACH) {
+    RecordEvent("attach");
+    if (GetEnvironmentVariableA(VORN_SAMPLE_REFUSE_ATTACH_VARIABLE, NULL, 0) > 0) return FALSE;
+  }
   if (reason == DLL_PROCESS_DETACH) RecordEvent("detach");
   return TRUE;
 }

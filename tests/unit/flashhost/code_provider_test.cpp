@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "flashhost/tflashocxcodeproviderbasedonstream.h"
+#include "flashhost/tflashocxcodeproviderbasedonsysteminstalledocx.h"
 #include "pe_sample_module.h"
 
 namespace flashhost {
@@ -111,6 +112,114 @@ TEST(CodeProvider, WithoutAUsableModuleItStaysEmptyAndNothingLeavesTheConstructo
     EXPECT_EQ(provider->CreateInstance(kOleObjectId, &object), kEFail) << c.what;
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(provider->GetModuleVersion(), 0u) << c.what;
+    EXPECT_EQ(services.imagesHeld, 0) << c.what;
+  }
+}
+
+// A file of the registered module: a stream that has to be read, and that says while it is open.
+class RegisteredFile final : public ByteStream {
+ public:
+  RegisteredFile(std::span<const std::uint8_t> bytes, bool* open) : m_bytes(bytes), m_open(open) {
+    *m_open = true;
+  }
+  ~RegisteredFile() override { *m_open = false; }
+
+  std::optional<std::uint64_t> Size(Error* error) override { return m_bytes.Size(error); }
+  bool Rewind(Error* error) override { return m_bytes.Rewind(error); }
+  std::optional<std::size_t> Read(std::span<std::uint8_t> into, Error* error) override {
+    return m_bytes.Read(into, error);
+  }
+
+ private:
+  MemoryByteStream m_bytes;
+  bool* m_open;
+};
+
+// A registration that names `path` (none when empty) and holds `bytes` there.
+class FakeRegistration final : public RegisteredFlashModule {
+ public:
+  std::string path;
+  std::span<const std::uint8_t> bytes;
+  mutable bool fileOpen = false;
+
+  std::optional<std::string> Path(Error* error) const override {
+    if (path.empty()) {
+      Error::Set(error, "no module is registered");
+      return std::nullopt;
+    }
+    return path;
+  }
+  std::unique_ptr<ByteStream> Open(const std::string& file, Error* error) const override {
+    if (file != path || bytes.empty()) {
+      Error::Set(error, "cannot open \"" + file + "\"");
+      return nullptr;
+    }
+    return std::make_unique<RegisteredFile>(bytes, &fileOpen);
+  }
+};
+
+// Notes whether the registered module's file was still open when the module was mapped.
+class MappingServices final : public InertModuleServices {
+ public:
+  explicit MappingServices(const FakeRegistration& registration) : m_registration(registration) {}
+  std::optional<bool> fileOpenWhileMapping;
+
+  std::uint8_t* AllocateImage(std::size_t size, Error* error) override {
+    fileOpenWhileMapping = m_registration.fileOpen;
+    return InertModuleServices::AllocateImage(size, error);
+  }
+
+ private:
+  const FakeRegistration& m_registration;
+};
+
+TEST(CodeProvider, TheSystemInstalledProviderLoadsTheRegisteredFileFromMemory) {
+  const test::PeImage image = test::MakeSampleModule(PeKind::Pe32).writer.Build();
+  FakeRegistration registration;
+  registration.path = "/opt/flash/module.ocx";
+  registration.bytes = image.bytes;
+  MappingServices services(registration);
+  TFlashOCXCodeProviderBasedOnSystemInstalledOCX provider(
+      registration, std::make_unique<TDLLLoader>(services), FixedLocales(1031, 1036, 1049));
+  ASSERT_TRUE(provider.IsReady()) << provider.LoadError().message();
+  EXPECT_EQ(provider.GetModuleVersion(), 0x0A013540u);
+  EXPECT_EQ(services.fileOpenWhileMapping, false) << "the file is read whole and closed first";
+  EXPECT_FALSE(registration.fileOpen);
+}
+
+TEST(CodeProvider, TheSystemInstalledProviderStaysEmptyWithoutARegisteredModuleItCanLoad) {
+  const test::PeImage image = test::MakeSampleModule(PeKind::Pe32).writer.Build();
+  struct Case {
+    const char* what;
+    std::string path;
+    std::span<const std::uint8_t> bytes;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"nothing registered", "", {}, "finding the installed Flash module: no module is registered"},
+      {"no file there",
+       "/gone.ocx",
+       {},
+       "reading the installed Flash module \"/gone.ocx\": cannot open"},
+      {"a broken file", "/broken.ocx", std::span(image.bytes).first(100),
+       "loading the Flash module: e_lfanew 0x80 is past the end"},
+  };
+  for (const Case& c : cases) {
+    FakeRegistration registration;
+    registration.path = c.path;
+    registration.bytes = c.bytes;
+    test::RecordingServices services;
+    std::unique_ptr<TFlashOCXCodeProviderBasedOnSystemInstalledOCX> provider;
+    ASSERT_NO_THROW(provider = std::make_unique<TFlashOCXCodeProviderBasedOnSystemInstalledOCX>(
+                        registration, std::make_unique<TDLLLoader>(services), FixedLocales()))
+        << c.what;
+    EXPECT_FALSE(provider->IsReady()) << c.what;
+    EXPECT_EQ(provider->LoadError().message().rfind(c.error, 0), 0u)
+        << c.what << ": " << provider->LoadError().message();
+    void* object = nullptr;
+    EXPECT_EQ(provider->CreateInstance(kOleObjectId, &object), kEFail) << c.what;
+    EXPECT_EQ(provider->GetModuleVersion(), 0u) << c.what;
+    EXPECT_FALSE(registration.fileOpen) << c.what;
     EXPECT_EQ(services.imagesHeld, 0) << c.what;
   }
 }

@@ -135,28 +135,41 @@ TEST(TDLLLoader, OffersEveryImportToInterceptImportThenToItsLibrary) {
 }
 
 TEST(TDLLLoader, CallsTheEntryPointAndGivesBackLibrariesAndMemoryInOrder) {
+  enum class Entry { Agrees, Refuses, None };
   for (PeKind kind : {PeKind::Pe32, PeKind::Pe32Plus}) {
-    for (bool hasEntry : {true, false}) {
+    for (Entry entry : {Entry::Agrees, Entry::Refuses, Entry::None}) {
+      const std::string label =
+          std::string(KindName(kind)) + (entry == Entry::Agrees    ? ""
+                                         : entry == Entry::Refuses ? " refusing attach"
+                                                                   : " without entry");
       test::SampleModule module = MakeSampleModule(kind);
-      if (!hasEntry) module.writer.SetEntryPoint(0);
+      if (entry == Entry::None) module.writer.SetEntryPoint(0);
       const PeImage image = module.writer.Build();
       RecordingServices services;
+      services.refuseAttach = entry == Entry::Refuses;
       test::AddSampleProcedures(services);
       {
         TDLLLoader loader(services);
         MemoryByteStream stream(image.bytes);
-        ASSERT_TRUE(loader.Load(stream));
-        EXPECT_FALSE(loader.Load(stream)) << "a loader loads once";
+        Error error;
+        if (entry == Entry::Refuses) {
+          EXPECT_FALSE(loader.Load(stream, &error)) << label;
+          EXPECT_EQ(error.message(), "the module's entry point refused process attach");
+          EXPECT_FALSE(loader.IsLoaded()) << label;
+        } else {
+          ASSERT_TRUE(loader.Load(stream, &error)) << label << ": " << error.message();
+          EXPECT_FALSE(loader.Load(stream)) << "a loader loads once";
+        }
       }
       std::vector<std::string> expected = {"open KERNEL32.dll", "open user32.dll"};
-      if (hasEntry) expected.push_back("attach");
-      if (hasEntry) expected.push_back("detach");
+      if (entry != Entry::None) expected.push_back("attach");
+      if (entry != Entry::None) expected.push_back("detach");
       for (const char* step : {"close KERNEL32.dll", "close user32.dll", "release"}) {
         expected.push_back(step);
       }
-      EXPECT_EQ(services.log, expected) << KindName(kind) << (hasEntry ? "" : " without entry");
-      EXPECT_EQ(services.imagesHeld, 0);
-      EXPECT_EQ(services.librariesHeld, 0);
+      EXPECT_EQ(services.log, expected) << label;
+      EXPECT_EQ(services.imagesHeld, 0) << label;
+      EXPECT_EQ(services.librariesHeld, 0) << label;
     }
   }
 }

@@ -2,30 +2,19 @@
 // take for granted (exports, imports by name and by ordinal, relocations, resources, an entry
 // point that records its calls, a module without one), and a Windows program of this build
 // runs under Wine.
-#include "win32_modules.h"
-
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "test_modules.h"
+
 namespace {
 
-// The modules of this program's own machine.
-const test::Win32Modules& Modules() {
-#ifdef _WIN64
-  return test::kWin32ModulesX86_64;
-#else
-  return test::kWin32ModulesI686;
-#endif
-}
+using test::SampleEvents;
 
-std::string EntryEvents() {
-  char events[256];
-  const DWORD length = GetEnvironmentVariableA(VORN_SAMPLE_EVENTS_VARIABLE, events, sizeof events);
-  return length < sizeof events ? std::string(events, length) : "(too long)";
-}
+const test::Win32Modules& Modules() { return test::OwnMachineModules(); }
 
 template <typename Function>
 Function Export(HMODULE module, const char* name) {
@@ -58,7 +47,7 @@ class Win32ModulesTest : public testing::Test {
 TEST_F(Win32ModulesTest, SampleRunsItsExportsAndImportsBetweenAttachAndDetach) {
   HMODULE sample = LoadLibraryA(Modules().sample);
   ASSERT_NE(sample, nullptr) << Modules().sample << ": error " << GetLastError();
-  EXPECT_EQ(EntryEvents(), "attach");
+  EXPECT_EQ(SampleEvents(), "attach");
 
   const auto upper = Export<IntFunction>(sample, "GetValue");
   const auto lower = Export<IntFunction>(sample, "getvalue");
@@ -78,7 +67,16 @@ TEST_F(Win32ModulesTest, SampleRunsItsExportsAndImportsBetweenAttachAndDetach) {
   EXPECT_TRUE(optional.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_DYNAMIC_BASE);
 
   EXPECT_TRUE(FreeLibrary(sample));
-  EXPECT_EQ(EntryEvents(), "attach detach");
+  EXPECT_EQ(SampleEvents(), "attach detach");
+}
+
+// What the module loader does with a module that refuses attach is what the system does.
+TEST_F(Win32ModulesTest, SampleRefusesAttachWhenAskedAndTheSystemTellsItDetach) {
+  SetEnvironmentVariableA(VORN_SAMPLE_REFUSE_ATTACH_VARIABLE, "1");
+  EXPECT_EQ(LoadLibraryA(Modules().sample), nullptr);
+  SetEnvironmentVariableA(VORN_SAMPLE_REFUSE_ATTACH_VARIABLE, nullptr);
+  EXPECT_EQ(SampleEvents(), "attach detach");
+  EXPECT_EQ(GetModuleHandleA(VORN_ORDINALS_MODULE_NAME), nullptr) << "its import went with it";
 }
 
 TEST_F(Win32ModulesTest, SampleResourcesAreReadableByTheSystemInUsEnglishOnly) {
