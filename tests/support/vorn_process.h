@@ -87,6 +87,9 @@ class VornProcess {
   /// vorn's log so far, one line per event.
   QStringList Log() const { return ReadLines(InstallPath("stderr.txt")); }
 
+  /// vorn starts without the variable `name`, whatever the test's environment holds.
+  void UnsetEnvironment(const QString& name) { m_unset << name; }
+
   /// A box with `text` may come up.
   void ExpectBox(const QString& text) { m_expectedBoxes << text; }
 
@@ -123,6 +126,7 @@ class VornProcess {
       env.insert(name, value);
       m_env.insert(name, value);
     }
+    for (const QString& name : m_unset) env.remove(name);
     m_process.setProcessEnvironment(env);
     m_process.setStandardErrorFile(InstallPath("stderr.txt"), QIODevice::Append);
     m_clock.start();
@@ -217,6 +221,7 @@ class VornProcess {
   QTemporaryDir m_install;
   QTemporaryDir m_home;
   QStringList m_expectedBoxes;
+  QStringList m_unset;
   QProcess m_process;
   QProcessEnvironment m_env;
   QElapsedTimer m_clock;

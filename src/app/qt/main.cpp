@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <cstring>
+#include <memory>
 
 #include "app/qt/game_definition.h"
 #include "app/qt/main_window_widget.h"
@@ -14,6 +15,8 @@
 #include "media/qt_speech.h"
 #include "platform/desktop/folders.h"
 #include "platform/desktop/key_repeat.h"
+#include "platform/desktop/window_system.h"
+#include "platform/display/compositor_display_surface.h"
 #include "platform/display/xrandr_display_surface.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
@@ -24,8 +27,10 @@ int main(int argc, char** argv) {
   // installer or a package check can ask without a display.
   if (argc == 2 && std::strcmp(argv[1], app::kGameDefinitionOption) == 0)
     return app::PrintGameDefinition();
+  desktop::ChooseWindowSystemForThisProcess();
   flash::PrepareEngineProcess();
   QApplication app(argc, argv);
+  desktop::LogWhatTheDesktopLacks();
   // Start-up comes before any window. Without a usable Flash engine it has shown the warning,
   // and the game never starts.
   const app::StartupOutcome startup = app::RunStartup(QApplication::arguments().mid(1));
@@ -49,12 +54,16 @@ int main(int argc, char** argv) {
   const auto trace = bridge::ProtocolTrace::FromEnvironment();
   app::MainWindowWidget window;
   flash::RuffleFlashObject flashObject(&window, flash::EngineFolder());
-  display::XRandrDisplaySurface surface(&window);
+  std::unique_ptr<display::DisplaySurface> surface;
+  if (desktop::RunsOnX11())
+    surface = std::make_unique<display::XRandrDisplaySurface>(&window);
+  else
+    surface = std::make_unique<display::CompositorDisplaySurface>(&window);
   media::QtSpeech speech;
   app::QtScreen screen;
   app::QtShell shell(&window);
   app::DiskSaveStore saves(dataFolder);
-  app::TfrmMain form(app::MainWindowParts{window, flashObject, surface, screen, shell, saves,
+  app::TfrmMain form(app::MainWindowParts{window, flashObject, *surface, screen, shell, saves,
                                           app::QtTimerFactory(), &speech,
                                           QCoreApplication::applicationDirPath(), trace.get()},
                      startup.values);
