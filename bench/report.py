@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Prints the figures of flash_bench and startup.py as one table, then the two target checks.
 
-  report.py FLASH_JSON VORN_JSON CHROMIUM_JSON CHROMIUM_CANVAS_JSON [--cpus N] [--busy PERCENT]
+  report.py FLASH_JSON VORN_JSON CHROMIUM_JSON CHROMIUM_CANVAS_JSON [--probe VORN_PROBE_JSON]
+            [--cpus N] [--busy PERCENT]
 
 A file that holds {"error": ...} or {"skipped": ...} shows as a row with that note.
 """
 
 import argparse
 import json
+
+from startup import IDLE_MEASURE_S, IDLE_SETTLE_S
 
 
 def load(path):
@@ -30,6 +33,7 @@ def main():
     parser = argparse.ArgumentParser(usage=__doc__.strip())
     for name in ("flash", "vorn", "chromium", "canvas"):
         parser.add_argument(name)
+    parser.add_argument("--probe", help="startup.py's figures of vorn with the probe movie")
     parser.add_argument("--cpus", type=int)
     parser.add_argument("--busy", type=int, help="CPU busy %% before the measurements, highest")
     args = parser.parse_args()
@@ -63,7 +67,22 @@ def main():
             add(n, what, result["medianMs"], None, "ms", "%s; %d runs, %s..%s" % (
                 note, len(runs), number(min(runs)), number(max(runs))))
 
-    startup(4, "vorn: process start -> first movie call", vorn, "VORN_TRACE polled")
+    def vorn_figures(n, movie, result):
+        startup(n, "vorn + %s: process start -> first movie call" % movie, result,
+                "VORN_TRACE polled")
+        if problem(result):
+            return
+        frames = result["frameRunsMs"]
+        add(n + "a", "vorn + %s: process start -> first frame on screen" % movie,
+            result["frameMedianMs"], None, "ms", "the window's middle shows the movie; "
+            "%d runs, %s..%s" % (len(frames), number(min(frames)), number(max(frames))))
+        add(n + "b", "vorn + %s: CPU while idle on its first screen" % movie,
+            result["idleCpuPercent"], None, "% CPU", "of one CPU, all its processes, %s s after %s s"
+            % (IDLE_MEASURE_S, IDLE_SETTLE_S), digits=1)
+
+    vorn_figures("4", "demo game", vorn)
+    if args.probe:
+        vorn_figures("4p", "probe", load(args.probe))
 
     if not problem(flash):
         add(5, "in-page floor: page script -> probeReturn", page["median"], page["p99"], "us",

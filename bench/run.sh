@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Measures the Flash object and prints one table: call costs (flash_bench), the start-up of
-# vorn, and the start-up of Debian's Chromium with the same engine and movie as a baseline;
+# vorn with the demo game and with the probe movie (to the first call, to the first frame on
+# screen, and the CPU while the movie idles on its first screen), and the start-up of Debian's
+# Chromium with the same engine and movie (the demo game) as a baseline;
 # then the host's own work without the engine: the movie's requests through the dispatch
 # (dispatch_bench), the start-up work before the engine loads (startup_bench), and the Flash
 # hosting component's loader mapping a large module (pe_loader_bench).
@@ -18,7 +20,7 @@ if ! bin=$(cd "$build" 2>/dev/null && pwd)/bin; then
   exit 1
 fi
 
-for needed in flash_bench vorn data engine/ruffle/ruffle.js; do
+for needed in flash_bench vorn data movies/probe.swf engine/ruffle/ruffle.js; do
   if [ ! -e "$bin/$needed" ]; then
     echo "run.sh: $build/bin/$needed is missing; build first: cmake --build $build" >&2
     exit 1
@@ -75,8 +77,11 @@ measure() {
 
 echo "run.sh: call costs (flash_bench)" >&2
 measure flash "$bin/flash_bench" "$work/flash.json"
-echo "run.sh: vorn start-up" >&2
+echo "run.sh: vorn start-up with the demo game" >&2
 measure vorn python3 "$here/startup.py" vorn "$bin" --work "$work" --out "$work/vorn.json"
+echo "run.sh: vorn start-up with the probe movie" >&2
+measure vorn-probe python3 "$here/startup.py" vorn "$bin" --movie "$bin/movies/probe.swf" \
+  --work "$work" --out "$work/vorn-probe.json"
 if [ -n "$chromium_missing" ]; then
   for name in chromium chromium-canvas; do
     printf '{"skipped": "%s"}\n' "$chromium_missing" >"$work/$name.json"
@@ -92,7 +97,8 @@ fi
 
 echo >&2
 python3 "$here/report.py" "$work/flash.json" "$work/vorn.json" "$work/chromium.json" \
-  "$work/chromium-canvas.json" --cpus "$(nproc)" --busy "$busiest"
+  "$work/chromium-canvas.json" --probe "$work/vorn-probe.json" --cpus "$(nproc)" \
+  --busy "$busiest"
 
 # The host's own work on fakes of its surroundings: no engine and no display. Their tables
 # follow the one above.

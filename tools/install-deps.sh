@@ -20,6 +20,8 @@ packages=(
   libwayland-dev weston qt6-wayland xwayland
   # The Windows build of the Flash hosting component and its tests under Wine.
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386
+  # The install's checks: the desktop entry and metainfo validators, CPack's package tools.
+  desktop-file-utils appstream dpkg-dev
 )
 command -v npm >/dev/null || packages+=(nodejs npm)
 

@@ -61,12 +61,12 @@ class VirtualDisplay {
 /// and a failed test gets vorn's log in its output.
 class VornProcess {
  public:
-  /// Installs vorn with the engine and, as `data`, the probe movie.
-  VornProcess() {
+  /// Installs vorn with the engine and, as `data`, the probe movie or `movie`.
+  explicit VornProcess(const QString& movie = VORN_PROBE_MOVIE) {
     const QString bin = QDir(VORN_RUNTIME_DIR).absolutePath();
     QFile::copy(bin + "/vorn", InstallPath("vorn"));
     QFile::link(bin + "/engine", InstallPath("engine"));
-    QFile::copy(VORN_PROBE_MOVIE, InstallPath("data"));
+    QFile::copy(movie, InstallPath("data"));
     QDir().mkpath(DataHome());
   }
 
@@ -133,6 +133,10 @@ class VornProcess {
     m_process.start(InstallPath("vorn"), arguments);
     return m_process.waitForStarted();
   }
+
+  /// The environment of the last Start() for the programs of its display: the test's own with
+  /// that display, without the home vorn was given.
+  const QProcessEnvironment& Environment() const { return m_env; }
 
   /// Milliseconds since Start().
   qint64 Elapsed() const { return m_clock.elapsed(); }

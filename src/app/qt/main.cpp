@@ -1,8 +1,10 @@
 // vorn: plays the game movie `data` that lies beside the executable.
 #include <QApplication>
 #include <QMessageBox>
+#include <cstring>
 #include <memory>
 
+#include "app/qt/game_definition.h"
 #include "app/qt/main_window_widget.h"
 #include "app/qt/qt_timer.h"
 #include "app/qt/startup.h"
@@ -21,6 +23,10 @@
 #include "platform/flash/ruffle_flash_object.h"
 
 int main(int argc, char** argv) {
+  // Asked for the game definition alone, the program prints it and starts nothing, so that an
+  // installer or a package check can ask without a display.
+  if (argc == 2 && std::strcmp(argv[1], app::kGameDefinitionOption) == 0)
+    return app::PrintGameDefinition();
   desktop::ChooseWindowSystemForThisProcess();
   flash::PrepareEngineProcess();
   QApplication app(argc, argv);
