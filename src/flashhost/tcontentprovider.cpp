@@ -62,9 +62,9 @@ HResult TContentProvider::Write(const void* data, std::uint32_t count, std::uint
     return kSOk;
   }
 
-  if (count > std::numeric_limits<std::uint32_t>::max() - m_buffer.size()) return kEOutOfMemory;
+  if (count > std::numeric_limits<std::uint32_t>::max() - m_buffer.Size()) return kEOutOfMemory;
   try {
-    m_buffer.insert(m_buffer.end(), bytes.begin(), bytes.end());
+    m_buffer.Append(bytes);
   } catch (const std::bad_alloc&) {
     return kEOutOfMemory;
   }
@@ -81,10 +81,10 @@ void TContentProvider::SendStart() {
 }
 
 void TContentProvider::DeliverBuffer() {
-  MemoryByteStream stream(m_buffer);
+  ChunkedBuffer::Reader stream(m_buffer);
   m_callback->OnDataAvailable(kFirstAndLastDataNotification,
-                              static_cast<std::uint32_t>(m_buffer.size()), stream);
-  std::vector<std::uint8_t>().swap(m_buffer);
+                              static_cast<std::uint32_t>(m_buffer.Size()), stream);
+  m_buffer.Clear();
   m_buffered = false;
 }
 

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "flashhost/bind_status_callback.h"
+#include "flashhost/chunked_buffer.h"
 #include "flashhost/com_types.h"
 
 namespace flashhost {
@@ -63,7 +63,7 @@ class TContentProvider {
   std::mutex m_lock;
   std::shared_ptr<BindStatusCallback> m_callback;
   // Bytes written while no callback was attached, not delivered yet.
-  std::vector<std::uint8_t> m_buffer;
+  ChunkedBuffer m_buffer;
   bool m_buffered = false;
   bool m_started = false;
   bool m_written = false;
