@@ -10,7 +10,12 @@ namespace flashhost {
 
 namespace {
 
-bool Bound(HResult result) { return result == kSOk || result == kMkSAsynchronous; }
+// What the system's bind answered when it bound, which the player gets as it is: a bind that
+// completed at once (S_OK) has put its object in the player's out argument, and the player must
+// know to take it. MK_E_NOSTORAGE when it did not bind.
+HResult Bound(HResult result) {
+  return result == kSOk || result == kMkSAsynchronous ? result : kMkENoStorage;
+}
 
 // Writes `bytes` whole, in pieces a single write can take; nothing at all when there are none.
 void WriteAll(TContentProviderStream& stream, std::span<const std::uint8_t> bytes) {
@@ -153,7 +158,7 @@ HResult TContentManager::BindContent(SystemBinding& binding,
   std::int32_t number = 0;
   std::string rest;
   if (!ParseMemoryPath(url, &number, &rest)) {
-    return Bound(binding.BindToStorage(url)) ? kMkSAsynchronous : kMkENoStorage;
+    return Bound(binding.BindToStorage(url));
   }
   IFlashPlayerControlBase* control = FindControl(number);
   if (!control) return kEFail;
@@ -168,8 +173,7 @@ HResult TContentManager::BindContent(SystemBinding& binding,
     provider->SetCallback(std::move(callback));
     return kMkSAsynchronous;
   }
-  return Bound(binding.BindToStorage(GetControlBase(*control) + "/" + rest)) ? kMkSAsynchronous
-                                                                             : kMkENoStorage;
+  return Bound(binding.BindToStorage(GetControlBase(*control) + "/" + rest));
 }
 
 bool TContentManager::RequestFromControl(IFlashPlayerControlBase& control, std::string_view rest,

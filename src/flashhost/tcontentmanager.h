@@ -78,8 +78,9 @@ class TContentManager {
 
   /// A bind of the player for `url`, whose bytes go to `callback` (nullptr when the bind had
   /// none): the pending provider's movie, or for a fake path the owning control's events and
-  /// then its base folder, or the system's bind of `url`. MK_S_ASYNCHRONOUS when answered (the
-  /// bytes come now or later), E_FAIL for a fake path whose control is gone, MK_E_NOSTORAGE when
+  /// then its base folder, or the system's bind of `url`. MK_S_ASYNCHRONOUS when answered from
+  /// memory (the bytes come now or later), what the system answered when it bound (S_OK or
+  /// MK_S_ASYNCHRONOUS), E_FAIL for a fake path whose control is gone, MK_E_NOSTORAGE when
   /// nobody answered.
   HResult BindContent(SystemBinding& binding, std::shared_ptr<BindStatusCallback> callback,
                       const std::string& url);
