@@ -107,6 +107,16 @@ IFlashPlayerControlBase* TContentManager::FindControl(std::int32_t number) {
 
 void TContentManager::UnregisterControl(IFlashPlayerControlBase* control) {
   std::lock_guard lock(m_lock);
+  // A movie of the control that its player never asked for would wait here for ever, with all
+  // its bytes: nobody will ask for it now.
+  std::erase_if(m_pendingProviders, [this, control](const TURLContentProviderPair& pending) {
+    std::int32_t number = 0;
+    ParseMemoryPath(pending.url, &number, nullptr);
+    return std::any_of(m_controls.begin(), m_controls.end(),
+                       [control, number](const TFlashPlayerControlIdPair& pair) {
+                         return pair.control == control && pair.number == number;
+                       });
+  });
   std::erase_if(m_controls, [control](const TFlashPlayerControlIdPair& pair) {
     return pair.control == control;
   });

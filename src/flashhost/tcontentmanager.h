@@ -63,7 +63,8 @@ class TContentManager {
   void RegisterControl(std::int32_t number, IFlashPlayerControlBase* control);
   /// The first control registered with `number`; nullptr when there is none.
   IFlashPlayerControlBase* FindControl(std::int32_t number);
-  /// Forgets every number of `control`; its destructor calls this.
+  /// Forgets every number of `control`, and the movies of its that are still pending; its
+  /// destructor calls this.
   void UnregisterControl(IFlashPlayerControlBase* control);
 
   /// Announces a movie from memory for `control` and returns the stream to write it into; the

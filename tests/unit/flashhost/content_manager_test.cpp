@@ -277,12 +277,16 @@ TEST_F(ContentManagerTest, TakenOverResourceCompletesWhenItsStreamIsReleased) {
 }
 
 TEST_F(ContentManagerTest, RequestsOfADestroyedControlFail) {
+  test::FakeControl other;
   auto first = m_manager.CreateMovieStream(m_control, false, 0);
   auto second = m_manager.CreateMovieStream(m_control, false, 0);
+  auto others = m_manager.CreateMovieStream(other, false, 0);
   m_manager.UnregisterControl(&m_control);
   EXPECT_EQ(m_manager.FindControl(1), nullptr);
   EXPECT_EQ(m_manager.FindControl(2), nullptr);
-  EXPECT_EQ(Bind(Url(2, "a.png")), flashhost::kEFail);
+  EXPECT_EQ(m_manager.TakeProvider(Url(1, kMovie)), nullptr) << "its movies are not kept";
+  EXPECT_NE(m_manager.TakeProvider(Url(3, kMovie)), nullptr) << "another control's are";
+  EXPECT_EQ(Bind(Url(2, kMovie)), flashhost::kEFail);
   EXPECT_THAT(m_binding.urls, IsEmpty());
   EXPECT_THAT(m_callback->events, IsEmpty());
 }
