@@ -5,7 +5,8 @@
 # Chromium with the same engine and movie (the demo game) as a baseline;
 # then the host's own work without the engine: the movie's requests through the dispatch
 # (dispatch_bench), the start-up work before the engine loads (startup_bench), and the Flash
-# hosting component's loader mapping a large module (pe_loader_bench).
+# hosting component's loader mapping a large module (pe_loader_bench) and its content provider
+# carrying a large movie (content_provider_bench).
 #
 #   bench/run.sh [BUILD_DIR]     (default: build; built beforehand, this script builds nothing)
 #
@@ -103,7 +104,7 @@ python3 "$here/report.py" "$work/flash.json" "$work/vorn.json" "$work/chromium.j
 # The host's own work on fakes of its surroundings: no engine and no display. Their tables
 # follow the one above.
 host_failed=
-for name in dispatch_bench startup_bench pe_loader_bench; do
+for name in dispatch_bench startup_bench pe_loader_bench content_provider_bench; do
   echo
   if [ ! -x "$bin/$name" ]; then
     echo "$name: skipped, $build/bin/$name is not built"

@@ -16,9 +16,6 @@ struct EngineManifest;
 // system-installed code provider there.
 namespace flashhost {
 
-/// E_NOINTERFACE: the object has no interface of that id.
-inline constexpr HResult kENoInterface = static_cast<HResult>(0x80004002);
-
 /// The packed Flash Player version the engine presents to movies, from its manifest; 0 when
 /// the manifest's flashVersion is not a four-part version, and *error says what is wrong.
 std::uint32_t InstalledEngineFlashVersion(const flash::EngineManifest& manifest,

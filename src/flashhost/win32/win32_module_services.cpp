@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "flashhost/pe_bytes.h"
+#include "flashhost/win32/com_guid.h"
 #include "flashhost/win32/win32_text.h"
 
 namespace flashhost::win32 {
@@ -20,15 +21,6 @@ constexpr const char* kOwnMachineName = "x86-64";
 constexpr std::uint16_t kOwnMachine = kMachineI386;
 constexpr const char* kOwnMachineName = "x86";
 #endif
-
-GUID ToGuid(const Guid& id) {
-  GUID guid;
-  guid.Data1 = id.data1;
-  guid.Data2 = id.data2;
-  guid.Data3 = id.data3;
-  for (int i = 0; i < 8; ++i) guid.Data4[i] = id.data4[i];
-  return guid;
-}
 
 using DllEntryPoint = BOOL(WINAPI*)(HINSTANCE, DWORD, LPVOID);
 using DllGetClassObjectFunction = HRESULT(STDAPICALLTYPE*)(REFCLSID, REFIID, LPVOID*);
