@@ -2,6 +2,7 @@
 // portable loader without running them: what a real linker writes, for both machines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -83,15 +84,18 @@ TEST(Win32ModulesMapped, SampleIsRelocatedAndItsImportsExportsAndResourcesAreFou
     EXPECT_NE(loader.FindExport("GetValue"), loader.FindExport("getvalue")) << machine.name;
     EXPECT_EQ(loader.FindExport("GETVALUE"), nullptr) << machine.name;
 
-    const std::vector<std::string> expectedOffers = {
-        "KERNEL32.dll GetCurrentProcessId",
-        "KERNEL32.dll GetEnvironmentVariableA",
-        "KERNEL32.dll SetEnvironmentVariableA",
-        "KERNEL32.dll lstrcatA",
-        "KERNEL32.dll lstrlenA",
-        std::string(VORN_ORDINALS_MODULE_NAME) + " #" +
-            std::to_string(VORN_ORDINALS_UNNAMED_ORDINAL)};
-    EXPECT_EQ(loader.offered, expectedOffers) << machine.name;
+    std::vector<std::string> expectedOffers = {"KERNEL32.dll GetCurrentProcessId",
+                                               "KERNEL32.dll GetEnvironmentVariableA",
+                                               "KERNEL32.dll SetEnvironmentVariableA",
+                                               "KERNEL32.dll lstrcatA",
+                                               "KERNEL32.dll lstrlenA",
+                                               std::string(VORN_ORDINALS_MODULE_NAME) + " #" +
+                                                   std::to_string(VORN_ORDINALS_UNNAMED_ORDINAL)};
+    std::sort(expectedOffers.begin(), expectedOffers.end());
+    // Every import, whichever library the linker listed first.
+    std::vector<std::string> offered = loader.offered;
+    std::sort(offered.begin(), offered.end());
+    EXPECT_EQ(offered, expectedOffers) << machine.name;
     EXPECT_EQ(services.EntryCalls(), std::vector<EntryReason>{EntryReason::ProcessAttach})
         << machine.name;
 

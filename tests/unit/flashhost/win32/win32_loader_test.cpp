@@ -14,6 +14,22 @@
 namespace flashhost {
 namespace {
 
+// What the services saw of sample.dll's whole life: the image, its two libraries opened in the
+// order the module lists them (the linker's, which may differ between builds), attach and
+// detach, the libraries closed in the order they were opened, the image given back.
+void ExpectSampleLifecycle(const std::vector<std::string>& log) {
+  ASSERT_EQ(log.size(), 8u) << testing::PrintToString(log);
+  const std::string kernel = "KERNEL32.dll";
+  const std::string ordinals = VORN_ORDINALS_MODULE_NAME;
+  const bool kernelFirst = log[1] == "open " + kernel;
+  const std::string& first = kernelFirst ? kernel : ordinals;
+  const std::string& second = kernelFirst ? ordinals : kernel;
+  const std::vector<std::string> expected = {"allocate",        "open " + first, "open " + second,
+                                             "attach",          "detach",        "close " + first,
+                                             "close " + second, "release"};
+  EXPECT_EQ(log, expected);
+}
+
 using test::OwnMachineModules;
 using test::SampleEvents;
 
@@ -109,10 +125,7 @@ TEST_F(Win32LoaderTest, SampleLoadsFromMemoryAndRunsBetweenAttachAndDetach) {
   }
   EXPECT_EQ(SampleEvents(), "attach detach");
   EXPECT_EQ(GetModuleHandleA(VORN_ORDINALS_MODULE_NAME), nullptr) << "its import is freed";
-  const std::vector<std::string> expected = {
-      "allocate", "open KERNEL32.dll",  "open " VORN_ORDINALS_MODULE_NAME,  "attach",
-      "detach",   "close KERNEL32.dll", "close " VORN_ORDINALS_MODULE_NAME, "release"};
-  EXPECT_EQ(services.log, expected);
+  ExpectSampleLifecycle(services.log);
 }
 
 TEST_F(Win32LoaderTest, OrdinalsWithoutEntryPointLoadsAndUnloadsWithoutACall) {
@@ -140,10 +153,7 @@ TEST_F(Win32LoaderTest, ASampleThatRefusesAttachIsNotLoadedAndGivesEverythingBac
   EXPECT_FALSE(loader.IsLoaded());
   EXPECT_EQ(SampleEvents(), "attach detach");
   EXPECT_EQ(GetModuleHandleA(VORN_ORDINALS_MODULE_NAME), nullptr);
-  const std::vector<std::string> expected = {
-      "allocate", "open KERNEL32.dll",  "open " VORN_ORDINALS_MODULE_NAME,  "attach",
-      "detach",   "close KERNEL32.dll", "close " VORN_ORDINALS_MODULE_NAME, "release"};
-  EXPECT_EQ(services.log, expected);
+  ExpectSampleLifecycle(services.log);
 }
 
 TEST_F(Win32LoaderTest, AModuleOfTheOtherMachineIsRefusedBeforeAnythingIsObtained) {
