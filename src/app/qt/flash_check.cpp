@@ -2,22 +2,11 @@
 
 #include <optional>
 
-#include "flashhost/error_to_vorn.h"
+#include "flashhost/engine/installed_engine_code_provider.h"
 #include "flashhost/flash_version.h"
 #include "platform/flash/engine_manifest.h"
 
 namespace app {
-
-quint32 InstalledFlashVersion(const flash::EngineManifest& manifest, vorn::Error* error) {
-  flashhost::Error parseError;
-  const std::optional<flashhost::FileVersion> version =
-      flashhost::ParseFileVersion(manifest.flashVersion.toStdString(), &parseError);
-  if (!version) {
-    if (error) *error = flashhost::ToVornError(parseError);
-    return 0;
-  }
-  return flashhost::PackVersion(version->ms, version->ls);
-}
 
 bool CheckFlash(const QString& engineFolder, vorn::Error* error) {
   const std::optional<flash::EngineManifest> manifest =
@@ -25,7 +14,8 @@ bool CheckFlash(const QString& engineFolder, vorn::Error* error) {
   if (!manifest) return false;
   // The version is asked only of an engine that is there.
   vorn::Error versionError;
-  const quint8 major = flashhost::MajorVersion(InstalledFlashVersion(*manifest, &versionError));
+  const quint8 major =
+      flashhost::MajorVersion(flashhost::InstalledEngineFlashVersion(*manifest, &versionError));
   if (major >= kMinimumFlashMajor) return true;
   if (versionError.isSet()) {
     if (error) *error = versionError;

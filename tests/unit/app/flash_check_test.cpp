@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "files.h"
+#include "flashhost/engine/installed_engine_code_provider.h"
 #include "flashhost/flash_version.h"
 #include "platform/flash/engine_manifest.h"
 #include "qstring_printer.h"
@@ -56,7 +57,7 @@ TEST(FlashCheck, PacksTheVersionAndNeedsMajorTen) {
   for (const Version& c : cases) {
     flash::EngineManifest manifest;
     manifest.flashVersion = c.text;
-    const quint32 packed = InstalledFlashVersion(manifest);
+    const quint32 packed = flashhost::InstalledEngineFlashVersion(manifest);
     EXPECT_EQ(packed, c.packed) << c.text << " packed " << std::hex << packed;
 
     QTemporaryDir dir;
