@@ -19,7 +19,7 @@ struct MemoryReply::Channel {
   qint64 total = 0;           // bytes written in all
   bool complete = false;
   MemoryReplyDevice* device = nullptr;
-  bool deviceGone = false;   // the engine dropped the request
+  bool dropped = false;      // nobody waits for the content: its request or player is gone
   bool grownPosted = false;  // a readyRead is on its way to the device
 
   // Tells the device that there is more to read, or the end, once per pass of its event loop.
@@ -35,7 +35,7 @@ class MemoryReplyDevice final : public QIODevice {
   ~MemoryReplyDevice() override {
     std::lock_guard lock(m_channel->lock);
     m_channel->device = nullptr;
-    m_channel->deviceGone = true;
+    m_channel->dropped = true;
     m_channel->blocks.clear();
   }
 
@@ -79,7 +79,9 @@ class MemoryReplyDevice final : public QIODevice {
       }
     }
     m_channel->waiting -= done;
-    return done;
+    // The end of the content reads as -1, as at the end of a sequential device; 0 is "wait
+    // for readyRead".
+    return done == 0 && m_channel->complete ? -1 : done;
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
@@ -113,7 +115,7 @@ HResult MemoryReply::OnStartBinding() { return kSOk; }
 HResult MemoryReply::OnDataAvailable(std::uint32_t, std::uint32_t size, ByteStream& bytes) {
   {
     std::lock_guard lock(m_channel->lock);
-    if (m_channel->deviceGone || m_channel->complete) return kEFail;
+    if (m_channel->dropped || m_channel->complete) return kEFail;
   }
   // Copied outside the lock: the engine goes on reading what came before meanwhile.
   QByteArray block(qsizetype(size), Qt::Uninitialized);
@@ -130,7 +132,7 @@ HResult MemoryReply::OnDataAvailable(std::uint32_t, std::uint32_t size, ByteStre
     }
   }
   std::lock_guard lock(m_channel->lock);
-  if (m_channel->deviceGone) return kEFail;
+  if (m_channel->dropped) return kEFail;
   if (size == 0) return kSOk;
   m_channel->blocks.push_back(std::move(block));
   m_channel->waiting += size;
@@ -145,6 +147,16 @@ HResult MemoryReply::OnStopBinding(HResult) {
 }
 
 void MemoryReply::OnFinishedEmpty() { Complete(); }
+
+void MemoryReply::Drop() {
+  std::lock_guard lock(m_channel->lock);
+  m_channel->dropped = true;
+  m_channel->blocks.clear();
+  m_channel->readOfFront = 0;
+  m_channel->waiting = 0;
+  m_channel->complete = true;
+  m_channel->PostGrown();
+}
 
 void MemoryReply::Complete() {
   std::lock_guard lock(m_channel->lock);

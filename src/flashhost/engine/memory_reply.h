@@ -13,8 +13,9 @@ namespace flashhost {
 /// makes the device the request reads, which the web engine reads on a thread of its own. Bytes
 /// wait in between until the engine has read them, and the device ends only once the content
 /// is complete and every byte was read, so a request answered late waits for its content
-/// rather than ending empty. Once the engine has dropped the request (its device is gone), the
-/// bytes written after are refused, and the producer learns it as 0 bytes written.
+/// rather than ending empty. Once the engine has dropped the request (its device is gone), or
+/// the player has, the bytes written after are refused, and the producer learns it as 0 bytes
+/// written.
 class MemoryReply final : public BindStatusCallback {
  public:
   MemoryReply();
@@ -23,9 +24,10 @@ class MemoryReply final : public BindStatusCallback {
   MemoryReply& operator=(const MemoryReply&) = delete;
 
   /// The device that carries the content to the engine: read-only and sequential, owned by
-  /// `parent` (the request's job). Its size is unknown (0) until the content is complete. It
-  /// announces new bytes with readyRead on its own thread, so that whoever reads them, reads
-  /// there. One per reply.
+  /// `parent` (the request's job). Its size is unknown (0) until the content is complete. A
+  /// read finds 0 bytes while the content waits for more, and -1 at its end, with atEnd() true;
+  /// new bytes and the end are announced with readyRead on the device's own thread. One per
+  /// reply.
   QIODevice* CreateDevice(QObject* parent);
 
   HResult OnStartBinding() override;
@@ -33,6 +35,10 @@ class MemoryReply final : public BindStatusCallback {
   HResult OnStopBinding(HResult result) override;
   /// The content is complete and empty: the device ends at once.
   void OnFinishedEmpty() override;
+
+  /// Nobody waits for the content any more (its player is gone): the device ends, and bytes
+  /// written from now on are refused, as when the engine dropped the request itself.
+  void Drop();
 
   struct Channel;
 

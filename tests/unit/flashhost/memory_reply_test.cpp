@@ -39,6 +39,10 @@ struct Pipe {
     engine = reply->CreateDevice(job.get());
   }
   QByteArray Read() { return engine->read(1 << 20); }
+  qint64 ReadInto() {
+    char bytes[16];
+    return engine->read(bytes, sizeof bytes);
+  }
 };
 
 TEST(MemoryReplyTest, EndsOnlyWhenTheContentIsCompleteAndRead) {
@@ -63,6 +67,8 @@ TEST(MemoryReplyTest, EndsOnlyWhenTheContentIsCompleteAndRead) {
     EXPECT_FALSE(pipe.engine->atEnd());
     EXPECT_EQ(pipe.Read(), "de");
     EXPECT_TRUE(pipe.engine->atEnd());
+    // The web engine takes a sequential device's end from a failed read at its end.
+    EXPECT_EQ(pipe.ReadInto(), -1);
   }
 }
 
@@ -71,19 +77,28 @@ TEST(MemoryReplyTest, AContentCompletedEmptyEndsAtOnce) {
   pipe.Request();
   pipe.program.reset();
   EXPECT_TRUE(pipe.engine->atEnd());
-  EXPECT_EQ(pipe.Read(), "");
+  EXPECT_EQ(pipe.ReadInto(), -1);
 }
 
-// The engine dropped the request (the page went): the program learns that nothing was taken,
-// and whatever it does with its stream afterwards harms nothing.
-TEST(MemoryReplyTest, BytesAfterTheEngineDroppedTheRequestAreRefused) {
-  Pipe pipe;
-  pipe.Request();
-  EXPECT_EQ(pipe.program->write("abc"), 3);
-  pipe.job.reset();
-  EXPECT_EQ(pipe.program->write("de"), -1);
-  pipe.program->close();
-  EXPECT_FALSE(pipe.program->isOpen());
+// Nobody waits for the content any more: the engine dropped the request (the page went), or
+// the control that answered it is gone. The program learns that nothing was taken, and
+// whatever it does with its stream afterwards harms nothing.
+TEST(MemoryReplyTest, BytesNobodyWaitsForAreRefused) {
+  for (const bool byThePlayer : {false, true}) {
+    SCOPED_TRACE(byThePlayer ? "the player dropped it" : "the engine dropped it");
+    Pipe pipe;
+    pipe.Request();
+    EXPECT_EQ(pipe.program->write("abc"), 3);
+    if (byThePlayer) {
+      pipe.reply->Drop();
+      EXPECT_TRUE(pipe.engine->atEnd());
+    } else {
+      pipe.job.reset();
+    }
+    EXPECT_EQ(pipe.program->write("de"), -1);
+    pipe.program->close();
+    EXPECT_FALSE(pipe.program->isOpen());
+  }
 }
 
 // The engine waits for readyRead to read again: new bytes and the end are announced on the
