@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the Flash object and prints one table: call costs (flash_bench), the start-up of
 # vorn, and the start-up of Debian's Chromium with the same engine and movie as a baseline;
-# then the host's own work without the engine: the movie's requests through the dispatch
+# then a movie played from memory beside the same from its file (memory_movie_bench); then the
+# host's own work without the engine: the movie's requests through the dispatch
 # (dispatch_bench), the start-up work before the engine loads (startup_bench), and the Flash
 # hosting component's loader mapping a large module (pe_loader_bench) and its content provider
 # carrying a large movie (content_provider_bench).
@@ -95,9 +96,22 @@ echo >&2
 python3 "$here/report.py" "$work/flash.json" "$work/vorn.json" "$work/chromium.json" \
   "$work/chromium-canvas.json" --cpus "$(nproc)" --busy "$busiest"
 
-# The host's own work on fakes of its surroundings: no engine and no display. Their tables
-# follow the one above.
 host_failed=
+echo
+if [ -x "$bin/memory_movie_bench" ]; then
+  echo "run.sh: memory_movie_bench" >&2
+  sample_busy
+  "$with_display" "$bin/memory_movie_bench" 2>"$work/memory_movie.log" || {
+    echo "run.sh: memory_movie_bench failed; the end of its log:" >&2
+    tail -n 20 "$work/memory_movie.log" >&2
+    failed=1 host_failed=1
+  }
+else
+  echo "memory_movie_bench: skipped, $build/bin/memory_movie_bench is not built"
+fi
+
+# The host's own work on fakes of its surroundings: no engine and no display. Their tables
+# follow the ones above.
 for name in dispatch_bench startup_bench pe_loader_bench content_provider_bench; do
   echo
   if [ ! -x "$bin/$name" ]; then
