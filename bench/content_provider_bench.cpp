@@ -17,12 +17,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "flashhost/tcontentprovider.h"
+#include "run_times.h"
 
 namespace {
 
@@ -109,26 +109,6 @@ void MemcpyWarm(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kMovieBytes));
 }
 
-// Prints as the console reporter does and keeps each run's time for the ratios.
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-        m_seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  double Time(const std::string& name) const {
-    const auto found = m_seconds.find(name);
-    return found == m_seconds.end() ? 0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> m_seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -143,7 +123,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("memcpy:fresh", MemcpyFresh)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  Reporter reporter;
+  bench::RunTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const std::pair<const char*, const char*> ratios[] = {
       {"streamed", "memcpy:warm"}, {"buffered", "memcpy:warm"}, {"buffered", "memcpy:fresh"}};

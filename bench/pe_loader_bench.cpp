@@ -12,13 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "flashhost/inert_module_services.h"
 #include "flashhost/tdllloader.h"
 #include "pe_image_writer.h"
+#include "run_times.h"
 
 namespace {
 
@@ -77,26 +77,6 @@ void MemcpyWarm(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Image().size()));
 }
 
-// Prints as the console reporter does and keeps each run's time for the ratios.
-class Reporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median") {
-        m_seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-  }
-  double Time(const std::string& name) const {
-    const auto found = m_seconds.find(name);
-    return found == m_seconds.end() ? 0 : found->second;
-  }
-
- private:
-  std::map<std::string, double> m_seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,7 +89,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("memcpy:warm", MemcpyWarm)
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime();
-  Reporter reporter;
+  bench::RunTimes reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const char* floor : {"memcpy:fresh", "memcpy:warm"}) {
     if (reporter.Time(floor) > 0) {

@@ -12,6 +12,7 @@ add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 enable_testing()
 include(${PROJECT_SOURCE_DIR}/cmake/unit-tests.cmake)
 add_subdirectory(src/flashhost)
+add_subdirectory(src/flashhost/win32)
 add_subdirectory(tests/support)
 add_subdirectory(tests/unit/flashhost)
 add_subdirectory(tests/unit/flashhost/win32)

@@ -15,21 +15,24 @@ constexpr std::size_t kLargestChunk = 8u << 20;
 }  // namespace
 
 void ChunkedBuffer::Append(std::span<const std::uint8_t> bytes) {
-  if (!m_chunks.empty()) {
-    Chunk& last = m_chunks.back();
-    const std::size_t count = std::min(bytes.size(), last.capacity - last.used);
-    if (count != 0) std::memcpy(last.bytes.get() + last.used, bytes.data(), count);
-    last.used += count;
-    m_size += count;
-    bytes = bytes.subspan(count);
+  const std::size_t room = m_chunks.empty() ? 0 : m_chunks.back().capacity - m_chunks.back().used;
+  const std::size_t first = std::min(bytes.size(), room);
+  const std::size_t rest = bytes.size() - first;
+  // Whatever can fail comes before the first byte is copied.
+  if (rest != 0) {
+    const std::size_t capacity = std::max(rest, std::clamp(m_size, kSmallestChunk, kLargestChunk));
+    m_chunks.reserve(m_chunks.size() + 1);
+    m_chunks.push_back({std::make_unique_for_overwrite<std::uint8_t[]>(capacity), capacity, 0});
   }
-  if (bytes.empty()) return;
-  const std::size_t capacity =
-      std::max(bytes.size(), std::clamp(m_size, kSmallestChunk, kLargestChunk));
-  m_chunks.reserve(m_chunks.size() + 1);
-  Chunk chunk{std::make_unique_for_overwrite<std::uint8_t[]>(capacity), capacity, bytes.size()};
-  std::memcpy(chunk.bytes.get(), bytes.data(), bytes.size());
-  m_chunks.push_back(std::move(chunk));
+  if (first != 0) {
+    Chunk& last = m_chunks[m_chunks.size() - (rest != 0 ? 2 : 1)];
+    std::memcpy(last.bytes.get() + last.used, bytes.data(), first);
+    last.used += first;
+  }
+  if (rest != 0) {
+    std::memcpy(m_chunks.back().bytes.get(), bytes.data() + first, rest);
+    m_chunks.back().used = rest;
+  }
   m_size += bytes.size();
 }
 

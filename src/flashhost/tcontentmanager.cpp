@@ -10,7 +10,12 @@ namespace flashhost {
 
 namespace {
 
-bool Bound(HResult result) { return result == kSOk || result == kMkSAsynchronous; }
+// What the system's bind answered when it bound, which the player gets as it is: a bind that
+// completed at once (S_OK) has put its object in the player's out argument, and the player must
+// know to take it. MK_E_NOSTORAGE when it did not bind.
+HResult Bound(HResult result) {
+  return result == kSOk || result == kMkSAsynchronous ? result : kMkENoStorage;
+}
 
 // Writes `bytes` whole, in pieces a single write can take; nothing at all when there are none.
 void WriteAll(TContentProviderStream& stream, std::span<const std::uint8_t> bytes) {
@@ -102,6 +107,16 @@ IFlashPlayerControlBase* TContentManager::FindControl(std::int32_t number) {
 
 void TContentManager::UnregisterControl(IFlashPlayerControlBase* control) {
   std::lock_guard lock(m_lock);
+  // A movie of the control that its player never asked for would wait here for ever, with all
+  // its bytes: nobody will ask for it now.
+  std::erase_if(m_pendingProviders, [this, control](const TURLContentProviderPair& pending) {
+    std::int32_t number = 0;
+    ParseMemoryPath(pending.url, &number, nullptr);
+    return std::any_of(m_controls.begin(), m_controls.end(),
+                       [control, number](const TFlashPlayerControlIdPair& pair) {
+                         return pair.control == control && pair.number == number;
+                       });
+  });
   std::erase_if(m_controls, [control](const TFlashPlayerControlIdPair& pair) {
     return pair.control == control;
   });
@@ -153,7 +168,7 @@ HResult TContentManager::BindContent(SystemBinding& binding,
   std::int32_t number = 0;
   std::string rest;
   if (!ParseMemoryPath(url, &number, &rest)) {
-    return Bound(binding.BindToStorage(url)) ? kMkSAsynchronous : kMkENoStorage;
+    return Bound(binding.BindToStorage(url));
   }
   IFlashPlayerControlBase* control = FindControl(number);
   if (!control) return kEFail;
@@ -168,8 +183,7 @@ HResult TContentManager::BindContent(SystemBinding& binding,
     provider->SetCallback(std::move(callback));
     return kMkSAsynchronous;
   }
-  return Bound(binding.BindToStorage(GetControlBase(*control) + "/" + rest)) ? kMkSAsynchronous
-                                                                             : kMkENoStorage;
+  return Bound(binding.BindToStorage(GetControlBase(*control) + "/" + rest));
 }
 
 bool TContentManager::RequestFromControl(IFlashPlayerControlBase& control, std::string_view rest,

@@ -63,7 +63,8 @@ class TContentManager {
   void RegisterControl(std::int32_t number, IFlashPlayerControlBase* control);
   /// The first control registered with `number`; nullptr when there is none.
   IFlashPlayerControlBase* FindControl(std::int32_t number);
-  /// Forgets every number of `control`; its destructor calls this.
+  /// Forgets every number of `control`, and the movies of its that are still pending; its
+  /// destructor calls this.
   void UnregisterControl(IFlashPlayerControlBase* control);
 
   /// Announces a movie from memory for `control` and returns the stream to write it into; the
@@ -78,8 +79,9 @@ class TContentManager {
 
   /// A bind of the player for `url`, whose bytes go to `callback` (nullptr when the bind had
   /// none): the pending provider's movie, or for a fake path the owning control's events and
-  /// then its base folder, or the system's bind of `url`. MK_S_ASYNCHRONOUS when answered (the
-  /// bytes come now or later), E_FAIL for a fake path whose control is gone, MK_E_NOSTORAGE when
+  /// then its base folder, or the system's bind of `url`. MK_S_ASYNCHRONOUS when answered from
+  /// memory (the bytes come now or later), what the system answered when it bound (S_OK or
+  /// MK_S_ASYNCHRONOUS), E_FAIL for a fake path whose control is gone, MK_E_NOSTORAGE when
   /// nobody answered.
   HResult BindContent(SystemBinding& binding, std::shared_ptr<BindStatusCallback> callback,
                       const std::string& url);

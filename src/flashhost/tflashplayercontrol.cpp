@@ -51,7 +51,6 @@ TFlashPlayerControl::TFlashPlayerControl(QWidget* parent, TFlashOCXCodeProvider&
 
 TFlashPlayerControl::~TFlashPlayerControl() {
   m_contentManager.UnregisterControl(this);
-  DropUnrequestedMovie();
   for (const std::weak_ptr<MemoryReply>& reply : m_replies) {
     if (auto alive = reply.lock()) alive->Drop();
   }

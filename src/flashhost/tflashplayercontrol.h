@@ -56,8 +56,8 @@ class TFlashPlayerControl : public QWidget, public IFlashPlayerControlBase {
   /// memory go through `contentManager`. Both must outlive the control.
   TFlashPlayerControl(QWidget* parent, TFlashOCXCodeProvider& codeProvider,
                       TContentManager& contentManager = ProcessContentManager());
-  /// Its fake paths fail from now on; a movie written for it that its engine never asked for is
-  /// dropped, and so is what it still answers from memory: the streams that carry it take
+  /// Its fake paths fail from now on; the movies written for it that its engine never asked for
+  /// are dropped, and so is what it still answers from memory: the streams that carry it take
   /// nothing more.
   ~TFlashPlayerControl() override;
 

@@ -68,7 +68,8 @@ std::shared_ptr<MemoryReply> ServeMemoryRequest(TContentManager& manager,
 
   BaseFolderBinding base(LocalPathOf(QString::fromStdString(manager.GetControlBase(control))));
   auto reply = std::make_shared<MemoryReply>();
-  if (manager.BindContent(base, reply, url) != kMkSAsynchronous) {
+  const HResult bound = manager.BindContent(base, reply, url);
+  if (bound != kMkSAsynchronous && bound != kSOk) {
     kLog.Info("refused " + path + ": nobody answered");
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return nullptr;

@@ -172,20 +172,10 @@ TEST_F(ContentManagerTest, EachControlHearsItsOwnRequests) {
   EXPECT_THAT(other.calls, testing::Not(testing::Contains("OnLoadExternalResourceEx a.png")));
 }
 
-// Who answers a request for a resource under a movie's fake path, and what the player hears.
-TEST_F(ContentManagerTest, ResourceRequests) {
+// A request for a resource under a movie's fake path that the control's events answer: what
+// the player hears, and that the system is not asked.
+TEST_F(ContentManagerTest, ResourcesFromTheControlsEvents) {
   using Stream = std::unique_ptr<flashhost::TContentProviderStream>;
-  struct Case {
-    const char* name;
-    std::string rest;
-    std::string base;
-    test::FakeControl::ExHandler onLoadEx;
-    test::FakeControl::Handler onLoad;
-    flashhost::HResult bindResult;
-    flashhost::HResult result;
-    std::vector<std::string> events;
-    std::vector<std::string> boundUrls;
-  };
   const auto takeAndWrite = [](const std::string&, Stream* stream, bool* handled) {
     *handled = true;
     test::WriteText(**stream, "ex");
@@ -200,100 +190,71 @@ TEST_F(ContentManagerTest, ResourceRequests) {
   const auto answer = [](const std::string& url, std::vector<std::uint8_t>* bytes) {
     bytes->assign(url.begin(), url.end());
   };
-  const auto answerNothing = [](const std::string&, std::vector<std::uint8_t>*) {};
-  const flashhost::HResult async = flashhost::kMkSAsynchronous;
+  struct Case {
+    std::string rest;
+    test::FakeControl::ExHandler onLoadEx;
+    test::FakeControl::Handler onLoad;
+    std::vector<std::string> events;
+  };
   const Case cases[] = {
-      {"the extended event takes it",
-       "a.png",
-       "C:\\games",
-       takeAndWrite,
-       nullptr,
-       async,
-       async,
-       {"start", "data 5 2 ex", "stop 0"},
-       {}},
-      {"the extended event writes without saying so",
-       "a.png",
-       "C:\\games",
-       writeOnly,
-       nullptr,
-       async,
-       async,
-       {"start", "data 5 2 ex", "stop 0"},
-       {}},
-      {"the extended event takes it and writes nothing",
-       "a.png",
-       "C:\\games",
-       takeAndRelease,
-       answer,
-       async,
-       async,
-       {"finished empty"},
-       {}},
-      {"the plain event answers",
-       "img/a.png",
-       "C:\\games",
-       nullptr,
-       answer,
-       async,
-       async,
-       {"start", "data 5 9 img/a.png", "stop 0"},
-       {}},
-      {"the base folder",
-       "img/a.png",
-       "C:\\games",
-       nullptr,
-       answerNothing,
-       async,
-       async,
-       {},
-       {"C:\\games/img/a.png"}},
-      {"the current folder for a control without base",
-       "img/a.png",
-       "",
-       nullptr,
-       nullptr,
-       flashhost::kSOk,
-       async,
-       {},
-       {"C:\\current/img/a.png"}},
-      {"nobody",
-       "img/a.png",
-       "C:\\games",
-       nullptr,
-       nullptr,
-       flashhost::kEFail,
-       flashhost::kMkENoStorage,
-       {},
-       {"C:\\games/img/a.png"}},
-      {"a leading slash is not the events'",
-       "/a.png",
-       "C:\\games",
-       nullptr,
-       answer,
-       async,
-       async,
-       {"start", "data 5 5 a.png", "stop 0"},
-       {}},
+      {"a.png", takeAndWrite, answer, {"start", "data 5 2 ex", "stop 0"}},
+      {"a.png", writeOnly, nullptr, {"start", "data 5 2 ex", "stop 0"}},
+      {"a.png", takeAndRelease, answer, {"finished empty"}},
+      {"img/a.png", nullptr, answer, {"start", "data 5 9 img/a.png", "stop 0"}},
+      {"/img/a.png", nullptr, answer, {"start", "data 5 9 img/a.png", "stop 0"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TContentManager manager([] { return std::string("C:\\current"); });
+    SCOPED_TRACE(testing::Message() << "case " << (&c - cases));
+    TContentManager manager([] { return std::string(); });
     test::FakeControl control;
-    control.base = c.base;
     control.onLoadEx = c.onLoadEx;
     control.onLoad = c.onLoad;
     auto movie = manager.CreateMovieStream(control, false, 0);
     ASSERT_NE(manager.TakeProvider(Url(1, kMovie)), nullptr);
+    auto callback = std::make_shared<test::RecordingCallback>();
+
+    EXPECT_EQ(manager.BindContent(m_binding, callback, Url(1, c.rest)),
+              flashhost::kMkSAsynchronous);
+    EXPECT_EQ(callback->events, c.events);
+    const std::string asked = c.rest.starts_with('/') ? c.rest.substr(1) : c.rest;
+    EXPECT_EQ(control.calls.at(2), "OnLoadExternalResourceEx " + asked);
+  }
+  EXPECT_THAT(m_binding.urls, IsEmpty());
+}
+
+// A request for a resource that no event answers: the system binds it from the control's base,
+// and the player hears only from the system.
+TEST_F(ContentManagerTest, ResourcesFromTheBaseFolder) {
+  struct Case {
+    std::string rest;
+    std::string base;
+    flashhost::HResult bound;
+    flashhost::HResult result;
+    std::string boundUrl;
+  };
+  const flashhost::HResult async = flashhost::kMkSAsynchronous;
+  const Case cases[] = {
+      {"img/a.png", "C:\\games", async, async, "C:\\games/img/a.png"},
+      {"img/a.png", "C:\\games", flashhost::kSOk, flashhost::kSOk, "C:\\games/img/a.png"},
+      {"img/a.png", "", async, async, "C:\\current/img/a.png"},
+      {"/a.png", "C:\\games", async, async, "C:\\games//a.png"},
+      {"img/a.png", "C:\\games", flashhost::kEFail, flashhost::kMkENoStorage,
+       "C:\\games/img/a.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rest + " from " + c.base);
+    TContentManager manager([] { return std::string("C:\\current"); });
+    test::FakeControl control;
+    control.base = c.base;
+    control.onLoad = [](const std::string&, std::vector<std::uint8_t>*) {};
+    auto movie = manager.CreateMovieStream(control, false, 0);
     test::FakeBinding binding;
-    binding.result = c.bindResult;
+    binding.result = c.bound;
     auto callback = std::make_shared<test::RecordingCallback>();
 
     EXPECT_EQ(manager.BindContent(binding, callback, Url(1, c.rest)), c.result);
-    EXPECT_EQ(callback->events, c.events);
-    EXPECT_EQ(binding.urls, c.boundUrls);
-    const std::string asked = c.rest.starts_with('/') ? c.rest.substr(1) : c.rest;
-    EXPECT_EQ(control.calls.at(2), "OnLoadExternalResourceEx " + asked);
+    EXPECT_THAT(binding.urls, ElementsAre(c.boundUrl));
+    EXPECT_THAT(callback->events, IsEmpty());
   }
 }
 
@@ -316,12 +277,16 @@ TEST_F(ContentManagerTest, TakenOverResourceCompletesWhenItsStreamIsReleased) {
 }
 
 TEST_F(ContentManagerTest, RequestsOfADestroyedControlFail) {
+  test::FakeControl other;
   auto first = m_manager.CreateMovieStream(m_control, false, 0);
   auto second = m_manager.CreateMovieStream(m_control, false, 0);
+  auto others = m_manager.CreateMovieStream(other, false, 0);
   m_manager.UnregisterControl(&m_control);
   EXPECT_EQ(m_manager.FindControl(1), nullptr);
   EXPECT_EQ(m_manager.FindControl(2), nullptr);
-  EXPECT_EQ(Bind(Url(2, "a.png")), flashhost::kEFail);
+  EXPECT_EQ(m_manager.TakeProvider(Url(1, kMovie)), nullptr) << "its movies are not kept";
+  EXPECT_NE(m_manager.TakeProvider(Url(3, kMovie)), nullptr) << "another control's are";
+  EXPECT_EQ(Bind(Url(2, kMovie)), flashhost::kEFail);
   EXPECT_THAT(m_binding.urls, IsEmpty());
   EXPECT_THAT(m_callback->events, IsEmpty());
 }
@@ -329,7 +294,7 @@ TEST_F(ContentManagerTest, RequestsOfADestroyedControlFail) {
 TEST_F(ContentManagerTest, OtherUrlsGoToTheSystem) {
   EXPECT_EQ(Bind("http://example.com/a.swf"), flashhost::kMkSAsynchronous);
   m_binding.result = flashhost::kSOk;
-  EXPECT_EQ(Bind("C:\\a.swf"), flashhost::kMkSAsynchronous);
+  EXPECT_EQ(Bind("C:\\a.swf"), flashhost::kSOk) << "bound at once: the object is the player's";
   m_binding.result = flashhost::kEFail;
   EXPECT_EQ(Bind("C:\\b.swf"), flashhost::kMkENoStorage);
   EXPECT_THAT(m_binding.urls, ElementsAre("http://example.com/a.swf", "C:\\a.swf", "C:\\b.swf"));
@@ -371,43 +336,26 @@ TEST_F(ContentManagerTest, FileOpens) {
   struct Case {
     std::string fileName;
     std::string base;
-    std::set<std::string> existing;
+    std::string existing;  // the one file that opens, if any
     std::vector<std::string> opens;
-    flashhost::FileHandle result;
   };
   const std::string fake = "Z:\\FromMemory\\" + kMarker + "\\1\\";
-  const flashhost::FileHandle opened = test::FakeFileOpen::kOpened;
   const Case cases[] = {
-      {fake + "img/a.png",
-       "C:/games",
-       {"C:\\games\\img\\a.png"},
-       {"C:\\games\\img\\a.png"},
-       opened},
-      {"Z:/FromMemory/" + kMarker + "/1/a.png",
-       "",
-       {"C:\\current\\a.png"},
-       {"C:\\current\\a.png"},
-       opened},
-      {fake + "missing.png",
-       "C:\\games",
-       {},
-       {"C:\\games\\missing.png", "(as passed)"},
-       flashhost::kInvalidFileHandle},
-      {"Z:\\FromMemory\\" + kMarker + "\\2\\a.png",
-       "C:\\games",
-       {},
-       {"(as passed)"},
-       flashhost::kInvalidFileHandle},
-      {"C:\\games\\a.png", "C:\\games", {"C:\\games\\a.png"}, {"(as passed)"}, opened},
+      {fake + "img/a.png", "C:/games", "C:\\games\\img\\a.png", {"C:\\games\\img\\a.png"}},
+      {"Z:/FromMemory/" + kMarker + "/1/a.png", "", "C:\\current\\a.png", {"C:\\current\\a.png"}},
+      {fake + "missing.png", "C:\\games", "", {"C:\\games\\missing.png", "(as passed)"}},
+      {"Z:\\FromMemory\\" + kMarker + "\\2\\a.png", "C:\\games", "", {"(as passed)"}},
+      {"C:\\games\\a.png", "C:\\games", "C:\\games\\a.png", {"(as passed)"}},
   };
   auto movie = m_manager.CreateMovieStream(m_control, false, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fileName);
     m_control.base = c.base;
     test::FakeFileOpen open;
-    open.existing = c.existing;
+    open.existing = {c.existing};
     open.passedName = c.fileName;
-    EXPECT_EQ(m_manager.CreateFileHook(c.fileName, open), c.result);
+    EXPECT_EQ(m_manager.CreateFileHook(c.fileName, open),
+              c.existing.empty() ? flashhost::kInvalidFileHandle : test::FakeFileOpen::kOpened);
     EXPECT_EQ(open.opens, c.opens);
   }
 }
