@@ -2,8 +2,9 @@
 # Measures the Flash object and prints one table: call costs (flash_bench), the start-up of
 # vorn with the demo game and with the probe movie (to the first call, to the first frame on
 # screen, and the CPU while the movie idles on its first screen), and the start-up of Debian's
-# Chromium with the same engine and movie (the demo game) as a baseline;
-# then the host's own work without the engine: the movie's requests through the dispatch
+# Chromium with the same engine and movie (the demo game) as a baseline; then a movie played
+# from memory beside the same from its file (memory_movie_bench); then the host's own work
+# without the engine: the movie's requests through the dispatch
 # (dispatch_bench), the start-up work before the engine loads (startup_bench), and the Flash
 # hosting component's loader mapping a large module (pe_loader_bench) and its content provider
 # carrying a large movie (content_provider_bench).
@@ -101,9 +102,22 @@ python3 "$here/report.py" "$work/flash.json" "$work/vorn.json" "$work/chromium.j
   "$work/chromium-canvas.json" --probe "$work/vorn-probe.json" --cpus "$(nproc)" \
   --busy "$busiest"
 
-# The host's own work on fakes of its surroundings: no engine and no display. Their tables
-# follow the one above.
 host_failed=
+echo
+if [ -x "$bin/memory_movie_bench" ]; then
+  echo "run.sh: memory_movie_bench" >&2
+  sample_busy
+  "$with_display" "$bin/memory_movie_bench" 2>"$work/memory_movie.log" || {
+    echo "run.sh: memory_movie_bench failed; the end of its log:" >&2
+    tail -n 20 "$work/memory_movie.log" >&2
+    failed=1 host_failed=1
+  }
+else
+  echo "memory_movie_bench: skipped, $build/bin/memory_movie_bench is not built"
+fi
+
+# The host's own work on fakes of its surroundings: no engine and no display. Their tables
+# follow the ones above.
 for name in dispatch_bench startup_bench pe_loader_bench content_provider_bench; do
   echo
   if [ ! -x "$bin/$name" ]; then
