@@ -184,6 +184,29 @@ class VornProcess {
         .value(0);
   }
 
+  /// The id of vorn's message box: its visible window that stands for another one
+  /// (WM_TRANSIENT_FOR); empty when none came within `timeoutMs`.
+  QString MessageBoxId(int timeoutMs = 20000) const {
+    QString box;
+    WaitUntil(
+        [&] {
+          const QString ids =
+              Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(Pid())})
+                  .value_or(QString());
+          for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+            if (Tool("xprop", {"-id", id, "WM_TRANSIENT_FOR"})
+                    .value_or(QString())
+                    .contains("window id")) {
+              box = id;
+              return true;
+            }
+          }
+          return false;
+        },
+        timeoutMs);
+    return box;
+  }
+
   /// Asks the window to close the way the window manager's close button does.
   bool CloseWindow() const {
     const QString id = WindowId();
