@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "bridge/tshockwaveflashex.h"
+#include "event_loop.h"
 #include "flashhost/engine/installed_engine_code_provider.h"
 #include "flashhost/tcontentmanager.h"
 #include "flashhost/tflashplayercontrol.h"
@@ -42,17 +43,6 @@ using flashhost::TFlashPlayerControl;
 
 constexpr qsizetype kPaddingBytes = 2 << 20;
 constexpr int kTimeoutMs = 60000;
-
-// Runs the event loop until `done` holds or `timeoutMs` passed, waiting for events rather than
-// sleeping between polls.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-  const QDeadlineTimer deadline(timeoutMs);
-  QTimer wake;
-  wake.start(10);
-  while (!done() && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return done();
-}
 
 void AppendU16(QByteArray& out, quint16 value) {
   out.append(char(value & 0xFF));
