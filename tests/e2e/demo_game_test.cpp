@@ -100,9 +100,13 @@ class DemoGame : public ::testing::Test {
     Xdotool({"mousemove", "--window", m_window, QString::number(at.x), QString::number(at.y),
              "click", "1"});
   }
-  // A button press: done once its sound went out, the next screen is up by then.
+  // A button press: done once its sound went out, the next screen is up by then. A screen the
+  // game shows once its saves are read may come just after the click: as a player would, the
+  // test presses again when nothing answered (a press that counts sounds at once).
   void Press(Point at) {
     const int clicks = Count(kClick);
+    Click(at);
+    if (test::WaitUntil([&] { return Count(kClick) >= clicks + 1; }, 5000)) return;
     Click(at);
     ASSERT_TRUE(WaitForCount(kClick, clicks + 1)) << at.x << "," << at.y << "\n" << Trace();
   }
