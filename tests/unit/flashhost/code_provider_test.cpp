@@ -11,6 +11,19 @@
 namespace flashhost {
 namespace {
 
+// A provider that loaded nothing: not ready, the reason starting with `error`, no objects and
+// no version.
+void ExpectEmpty(TFlashOCXCodeProviderBasedOnStream& provider, const std::string& what,
+                 const std::string& error) {
+  EXPECT_FALSE(provider.IsReady()) << what;
+  EXPECT_EQ(provider.LoadError().message().rfind(error, 0), 0u)
+      << what << ": " << provider.LoadError().message();
+  void* object = nullptr;
+  EXPECT_EQ(provider.CreateInstance(kOleObjectId, &object), kEFail) << what;
+  EXPECT_EQ(object, nullptr) << what;
+  EXPECT_EQ(provider.GetModuleVersion(), 0u) << what;
+}
+
 // Records the class-object call the provider makes, and answers it as a module would.
 class ClassObjectServices : public InertModuleServices {
  public:
@@ -105,13 +118,7 @@ TEST(CodeProvider, WithoutAUsableModuleItStaysEmptyAndNothingLeavesTheConstructo
     ASSERT_NO_THROW(provider = std::make_unique<TFlashOCXCodeProviderBasedOnStream>(
                         c.stream, std::make_unique<TDLLLoader>(services), FixedLocales()))
         << c.what;
-    EXPECT_FALSE(provider->IsReady()) << c.what;
-    EXPECT_EQ(provider->LoadError().message().rfind(c.error, 0), 0u)
-        << c.what << ": " << provider->LoadError().message();
-    void* object = nullptr;
-    EXPECT_EQ(provider->CreateInstance(kOleObjectId, &object), kEFail) << c.what;
-    EXPECT_EQ(object, nullptr);
-    EXPECT_EQ(provider->GetModuleVersion(), 0u) << c.what;
+    ExpectEmpty(*provider, c.what, c.error);
     EXPECT_EQ(services.imagesHeld, 0) << c.what;
   }
 }
@@ -213,12 +220,7 @@ TEST(CodeProvider, TheSystemInstalledProviderStaysEmptyWithoutARegisteredModuleI
     ASSERT_NO_THROW(provider = std::make_unique<TFlashOCXCodeProviderBasedOnSystemInstalledOCX>(
                         registration, std::make_unique<TDLLLoader>(services), FixedLocales()))
         << c.what;
-    EXPECT_FALSE(provider->IsReady()) << c.what;
-    EXPECT_EQ(provider->LoadError().message().rfind(c.error, 0), 0u)
-        << c.what << ": " << provider->LoadError().message();
-    void* object = nullptr;
-    EXPECT_EQ(provider->CreateInstance(kOleObjectId, &object), kEFail) << c.what;
-    EXPECT_EQ(provider->GetModuleVersion(), 0u) << c.what;
+    ExpectEmpty(*provider, c.what, c.error);
     EXPECT_FALSE(registration.fileOpen) << c.what;
     EXPECT_EQ(services.imagesHeld, 0) << c.what;
   }
