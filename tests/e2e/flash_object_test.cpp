@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QWidget>
@@ -179,6 +180,20 @@ class FlashObjectTest : public ::testing::Test {
     bool answered = false;
     view->page()->runJavaScript("0", [&](const QVariant&) { answered = true; });
     return test::WaitUntil([&] { return answered; }, 20000);
+  }
+
+  // The frames the movie has entered so far (its own clock); -1 when the call failed.
+  int Frames() {
+    static const QRegularExpression kNumber("^<number>(\\d+)</number>$");
+    const QRegularExpressionMatch match =
+        kNumber.match(CallAndWait(Invoke("probeFrames", QString())));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+  }
+
+  // Waits until the movie has entered `count` more frames than now.
+  bool WaitForFrames(int count) {
+    const int from = Frames();
+    return from >= 0 && test::WaitUntil([&] { return Frames() >= from + count; }, 20000);
   }
 
   std::string Dump() const { return ("requests:\n" + m_requests.join('\n')).toStdString(); }
@@ -452,6 +467,14 @@ TEST_F(FlashObjectTest, NothingHappensAfterDestroy) {
   // with it anything that could carry a marker.
   test::Wait(2000);
   EXPECT_EQ(m_requests.size(), heard) << Dump();
+}
+
+// The engine asks for the gamepads on every tick, and a thread of ours would poll the devices
+// for as long as it plays. It makes nothing of them: no button is mapped to a key.
+TEST_F(FlashObjectTest, NoGamepadIsPolledWhileTheMoviePlays) {
+  Start();
+  ASSERT_TRUE(WaitForFrames(10));
+  EXPECT_FALSE(test::ThreadNamesOf(QCoreApplication::applicationPid()).contains("Gamepad polling"));
 }
 
 TEST_F(FlashObjectTest, AMovieThatCannotBeLoadedIsReportedOnce) {

@@ -177,6 +177,15 @@
     }
   }
 
+  // ---- gamepads ------------------------------------------------------------------------
+
+  // The engine asks for the gamepads on every tick, which keeps a thread of the browser side
+  // polling the devices for as long as the movie plays. No button of a gamepad is mapped to a
+  // key (the player's options map none), so the movie would never see one: the page has none.
+  Navigator.prototype.getGamepads = function () {
+    return [];
+  };
+
   // ---- file loads ----------------------------------------------------------------------
 
   // Chromium's fetch does not serve custom schemes here, XMLHttpRequest does. The engine
