@@ -196,6 +196,22 @@ class FlashObjectTest : public ::testing::Test {
     return from >= 0 && test::WaitUntil([&] { return Frames() >= from + count; }, 20000);
   }
 
+  // Whether the engine page counts as hidden, as its document.hidden says; nullopt without an
+  // answer.
+  std::optional<bool> PageHidden() {
+    auto* view = qobject_cast<QWebEngineView*>(m_flash->view());
+    std::optional<bool> hidden;
+    view->page()->runJavaScript("document.hidden",
+                                [&](const QVariant& value) { hidden = value.toBool(); });
+    test::WaitUntil([&] { return hidden.has_value(); }, 20000);
+    return hidden;
+  }
+
+  // Waits for the frames of a suspended movie to stand still long enough that a running one
+  // would have entered several. The wait stays: a suspended movie's page is hidden and draws
+  // no frames, so only a clock can tell the time a running movie would have used.
+  void WaitWhileStandingStill() { test::Wait(500); }
+
   std::string Dump() const { return ("requests:\n" + m_requests.join('\n')).toStdString(); }
 
   QTemporaryDir m_movieDir;
@@ -475,6 +491,62 @@ TEST_F(FlashObjectTest, NoGamepadIsPolledWhileTheMoviePlays) {
   Start();
   ASSERT_TRUE(WaitForFrames(10));
   EXPECT_FALSE(test::ThreadNamesOf(QCoreApplication::applicationPid()).contains("Gamepad polling"));
+}
+
+// Suspended, the movie stands still and its page is hidden, so that nothing is drawn; it still
+// answers calls, and goes on from where it stood.
+TEST_F(FlashObjectTest, SuspendedTheMovieStandsStillAnswersCallsAndGoesOnWhereItStood) {
+  Start();
+  ASSERT_TRUE(WaitForFrames(3));
+  m_flash->setSuspended(true);
+  const int stood = Frames();
+  ASSERT_GE(stood, 3);
+  EXPECT_TRUE(test::WaitUntil([&] { return PageHidden() == true; }, 20000));
+  WaitWhileStandingStill();
+  EXPECT_EQ(Frames(), stood);
+  EXPECT_EQ(CallAndWait(Invoke("probeReturn", StringNode("suspended"))), StringNode("suspended"));
+
+  m_flash->setSuspended(false);
+  EXPECT_TRUE(test::WaitUntil([&] { return PageHidden() == false; }, 20000));
+  ASSERT_TRUE(WaitForFrames(3));
+  const int now = Frames();
+  EXPECT_GT(now, stood);
+  EXPECT_LT(now, stood + 60) << "the movie went on from where it stood, not from a fresh start";
+}
+
+// The engine stops in the order of the calls: one made before still reaches a movie that is
+// still starting, and registers its callbacks only then.
+TEST_F(FlashObjectTest, ASuspensionWaitsForTheCallsMadeBeforeIt) {
+  QString reply;
+  m_ex->CallFunction(Invoke("probeReturn", StringNode("first")),
+                     [&](const QString& r) { reply = r.isEmpty() ? "FAILED" : r; });
+  m_flash->setSuspended(true);
+  Start();
+  ASSERT_TRUE(test::WaitUntil([&] { return !reply.isEmpty(); }, 20000));
+  EXPECT_EQ(reply, StringNode("first"));
+  const int stood = Frames();
+  WaitWhileStandingStill();
+  EXPECT_EQ(Frames(), stood);
+}
+
+// Covered by other windows, nothing of the movie is seen: its page is hidden and draws no
+// frames, while the movie plays on, its timers and all; also when it starts behind them.
+TEST_F(FlashObjectTest, CoveredTheMoviePlaysOnWithoutDrawing) {
+  for (const bool coveredFirst : {false, true}) {
+    SCOPED_TRACE(coveredFirst ? "covered before it started" : "covered while it played");
+    MakeFlashObject();
+    m_requests.clear();
+    if (coveredFirst) m_flash->setCovered(true);
+    Start();
+    m_flash->setCovered(true);
+    EXPECT_TRUE(test::WaitUntil([&] { return PageHidden() == true; }, 20000));
+    EXPECT_TRUE(WaitForFrames(5));
+    CallAndWait(Invoke("probeRun", StringNode(R"({&quot;delayMs&quot;: 100, &quot;then&quot;:
+        [{&quot;call&quot;: &quot;timerFired&quot;}]})")));
+    EXPECT_TRUE(WaitForRequest("timerFired", 5000)) << Dump();
+    m_flash->setCovered(false);
+    EXPECT_TRUE(test::WaitUntil([&] { return PageHidden() == false; }, 20000));
+  }
 }
 
 TEST_F(FlashObjectTest, AMovieThatCannotBeLoadedIsReportedOnce) {

@@ -12,6 +12,7 @@
 #include "media/qt_speech.h"
 #include "platform/desktop/folders.h"
 #include "platform/desktop/key_repeat.h"
+#include "platform/desktop/window_coverage.h"
 #include "platform/display/xrandr_display_surface.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
   const auto trace = bridge::ProtocolTrace::FromEnvironment();
   app::MainWindowWidget window;
   flash::RuffleFlashObject flashObject(&window, flash::EngineFolder());
+  // Behind other windows the movie plays on, but its frames need not be drawn.
+  desktop::WindowCoverage coverage(&window, [&](bool covered) { flashObject.setCovered(covered); });
   display::XRandrDisplaySurface surface(&window);
   media::QtSpeech speech;
   app::QtScreen screen;

@@ -5,7 +5,8 @@
 // synchronously through window.prompt; the movie waits for the host's handler.
 // Host -> movie: calls arrive in batches (deliver, or the reply of any prompt), wait in one
 // queue until the movie has registered their callback, and run in order. Their results go
-// back as the value of deliver or through a "results" prompt.
+// back as the value of deliver or through a "results" prompt. The host's requests to suspend
+// and resume the engine travel in the same queue, between the calls they came between.
 //
 // Values cross as JSON in a tagged form (see tagged_value.h): undefined, NaN, Infinity and the
 // key order of objects survive it.
@@ -22,8 +23,11 @@
   const RETRY_MS = 16;
 
   let player = null;
+  let loaded = false;
   let startedAt = 0;
   let destroyed = false;
+  let suspended = false;
+  let suspension = 0;  // the host's number of the last suspension
   const queue = [];
   const results = [];
   let retryTimer = 0;
@@ -114,6 +118,34 @@
     return startedAt > 0 && now - startedAt >= HOLD_AFTER_START_MS;
   }
 
+  // The engine shows its play button while suspended; nobody is there to press it, and the
+  // player would see it for a moment when the window shows again.
+  function applySuspension() {
+    if (!loaded || destroyed) return;
+    const api = player.ruffle();
+    if (!suspended) {
+      if (api.suspended) api.resume();
+      playWhileHidden();
+      return;
+    }
+    if (!api.suspended) {
+      api.suspend();
+      const button = player.shadowRoot.getElementById("play-button");
+      if (button) button.style.display = "none";
+    }
+    // The host hides the page once the engine stands still; hidden while it plays, the engine
+    // would keep a timer of its own ticking.
+    results.push(["stopped", suspension]);
+  }
+
+  // A hidden page draws no frames (the host hides it while other windows cover it), and the
+  // engine then plays on from a timer of its own, which it starts when the page becomes hidden
+  // while it plays. Started or resumed on a page that is hidden already, it would wait for the
+  // page to show: it hears of the page's state once more.
+  function playWhileHidden() {
+    if (document.hidden) document.dispatchEvent(new Event("visibilitychange"));
+  }
+
   function runHead() {
     const call = queue.shift();
     try {
@@ -128,6 +160,13 @@
   // calls the host may bring new calls, which a nested pump runs in the same order.
   function pump() {
     while (queue.length > 0) {
+      if (queue[0].suspend !== undefined) {
+        const entry = queue.shift();
+        suspended = entry.suspend;
+        if (suspended) suspension = entry.number;
+        applySuspension();
+        continue;
+      }
       if (destroyed) {
         results.push([queue.shift().id, false]);
         continue;
@@ -154,8 +193,8 @@
     }, RETRY_MS);
   }
 
-  // A batch is [[id, name, args], ...]: as JSON text from a prompt's answer, or as the value
-  // itself from deliver.
+  // A batch is [[id, name, args] or ["suspend", number] or ["resume"], ...]: as JSON text from
+  // a prompt's answer, or as the value itself from deliver.
   function accept(batch) {
     if (!batch) return;
     if (typeof batch === "string") {
@@ -167,7 +206,14 @@
     }
     if (!Array.isArray(batch)) return;
     const now = performance.now();
-    for (const [id, name, args] of batch) queue.push({ id, name, args, madeAt: now });
+    for (const entry of batch) {
+      if (entry[0] === "suspend" || entry[0] === "resume") {
+        queue.push({ suspend: entry[0] === "suspend", number: entry[1] });
+      } else {
+        const [id, name, args] = entry;
+        queue.push({ id, name, args, madeAt: now });
+      }
+    }
     pump();
   }
 
@@ -273,6 +319,8 @@
         ],
       })
       .then(() => {
+        loaded = true;
+        applySuspension();
         startedAt = performance.now();
         pump();
         flushResults();
