@@ -103,11 +103,11 @@ class FlashObjectTest : public ::testing::Test {
     MakeFlashObject();
   }
 
-  void MakeFlashObject() {
+  void MakeFlashObject(const QString& engineFolder = flash::EngineFolder()) {
     m_ex.reset();
     m_window = std::make_unique<QWidget>();
     m_window->resize(1366, 768);
-    m_flash = new RuffleFlashObject(m_window.get(), flash::EngineFolder());
+    m_flash = new RuffleFlashObject(m_window.get(), engineFolder);
     m_ex = std::make_unique<TShockwaveFlashEx>(*m_flash);
     m_ex->OnFlashCall = [this](const QString& request) {
       m_requests.append(request);
@@ -194,6 +194,11 @@ class FlashObjectTest : public ::testing::Test {
   bool WaitForFrames(int count) {
     const int from = Frames();
     return from >= 0 && test::WaitUntil([&] { return Frames() >= from + count; }, 20000);
+  }
+
+  // The colour the view shows at `point` now.
+  QColor ViewColourAt(const QPoint& point) const {
+    return m_flash->view()->grab().toImage().pixelColor(point);
   }
 
   // Whether the engine page counts as hidden, as its document.hidden says; nullopt without an
@@ -547,6 +552,83 @@ TEST_F(FlashObjectTest, CoveredTheMoviePlaysOnWithoutDrawing) {
     m_flash->setCovered(false);
     EXPECT_TRUE(test::WaitUntil([&] { return PageHidden() == false; }, 20000));
   }
+}
+
+// Whatever the movie changes on its stage reaches the view, by each way the engine draws, also
+// after a run of frames that were all alike.
+TEST_F(FlashObjectTest, EveryChangeOfTheStageReachesTheView) {
+  struct Case {
+    const char* kind;
+    int value;
+    QColor seen;
+  };
+  // Each kind twice: the second change comes after frames the view need not draw again.
+  const Case cases[] = {
+      {"shape", 0x20A040, QColor(0x20A040)},  {"shape", 0xA02040, QColor(0xA02040)},
+      {"bitmap", 0x4060C0, QColor(0x4060C0)}, {"bitmap", 0xC06040, QColor(0xC06040)},
+      {"tint", 0x60C0A0, QColor(0x60C0A0)},   {"tint", 0xA0C060, QColor(0xA0C060)},
+      {"offset", 0, QColor(0xCC3300)},        {"offset", -200, QColor(0x0033CC)},
+  };
+  const QPoint inArea(700, 400);
+  const auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.value));
+    ASSERT_TRUE(WaitForFrames(10));
+    ASSERT_EQ(CallAndWait(Invoke("probeDraw", StringNode(c.kind) + "<number>" +
+                                                  QString::number(c.value) + "</number>")),
+              StringNode("ok"));
+    QColor shown;
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+          shown = ViewColourAt(inArea);
+          return near(shown, c.seen);
+        },
+        10000))
+        << "the view shows " << shown.name().toStdString() << " instead of "
+        << c.seen.name().toStdString();
+  }
+}
+
+// Frames alike are not drawn again, and a frame that changed is drawn after the fact; the view
+// shows the very pixels the engine draws straight away: the same movie, the same calls, and
+// an engine page that draws every call at once show the same picture.
+TEST_F(FlashObjectTest, TheViewShowsThePixelsTheEngineDraws) {
+  QTemporaryDir straight;
+  const QDir engine(flash::EngineFolder());
+  for (const QString& name : engine.entryList(QDir::Files)) {
+    QByteArray content = test::ReadBytes(engine.filePath(name));
+    if (name == "player.html") content.replace("<script src=\"frames.js\"></script>", "");
+    ASSERT_TRUE(test::WriteFile(straight.filePath(name), content));
+  }
+  ASSERT_TRUE(QFile::link(engine.filePath("ruffle"), straight.filePath("ruffle")));
+
+  QImage pictures[2];
+  for (const QString& folder : {engine.path(), straight.path()}) {
+    SCOPED_TRACE(folder.toStdString());
+    MakeFlashObject(folder);
+    m_requests.clear();
+    Start();
+    for (const char* kind : {"tint", "offset", "shape"}) {
+      ASSERT_TRUE(WaitForFrames(5));
+      CallAndWait(Invoke("probeDraw", StringNode(kind) + "<number>-120</number>"));
+    }
+    // Still, and shown: two views alike one frame apart.
+    QImage shown;
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+          const QImage before = m_flash->view()->grab().toImage();
+          if (!WaitForFrames(2)) return false;
+          shown = m_flash->view()->grab().toImage();
+          return shown == before;
+        },
+        20000));
+    pictures[folder == straight.path()] = shown;
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
 }
 
 TEST_F(FlashObjectTest, AMovieThatCannotBeLoadedIsReportedOnce) {
