@@ -549,8 +549,14 @@ TEST_F(FlashObjectTest, CoveredTheMoviePlaysOnWithoutDrawing) {
     CallAndWait(Invoke("probeRun", StringNode(R"({&quot;delayMs&quot;: 100, &quot;then&quot;:
         [{&quot;call&quot;: &quot;timerFired&quot;}]})")));
     EXPECT_TRUE(WaitForRequest("timerFired", 5000)) << Dump();
+    // What changed meanwhile shows once the view is seen again.
+    const QColor drawn(coveredFirst ? 0x3070B0 : 0xB07030);
+    CallAndWait(Invoke("probeDraw", StringNode("shape") + "<number>" +
+                                        QString::number(drawn.rgb() & 0xFFFFFF) + "</number>"));
+    ASSERT_TRUE(WaitForFrames(3));
     m_flash->setCovered(false);
     EXPECT_TRUE(test::WaitUntil([&] { return PageHidden() == false; }, 20000));
+    EXPECT_TRUE(test::WaitUntil([&] { return ViewColourAt(QPoint(700, 400)) == drawn; }, 10000));
   }
 }
 

@@ -14,6 +14,10 @@
 // - a matrix passed by reference is copied, as the engine reuses its own;
 // - a path or gradient the frame makes afresh is compared by how it was made and used, as the
 //   engine makes some anew for every frame.
+// While the page is hidden, the engine plays on from a timer of its own and still draws every
+// frame onto its stage, which nobody sees: those calls are left out, and the first frame after
+// the page shows again is drawn whole.
+//
 // Only the calls the engine makes are held; any other member runs the held calls first and
 // counts as a change, so an engine that draws differently is drawn less cheaply, never wrong.
 // Dropping an equal frame relies on each frame drawing the whole stage from scratch, as the
@@ -21,7 +25,7 @@
 "use strict";
 
 (() => {
-  const CONTEXT_HELD = [
+  const CONTEXT_DRAW = [
     "fill", "stroke", "clip", "fillRect", "strokeRect", "clearRect", "drawImage", "save",
     "restore", "setTransform", "transform", "resetTransform", "translate", "scale", "rotate",
     "beginPath", "moveTo", "lineTo", "bezierCurveTo", "quadraticCurveTo", "closePath", "rect",
@@ -34,15 +38,15 @@
   const CONTEXT_FREE = ["canvas", "createImageData", "getContextAttributes", "isContextLost"];
   // Members that make a new object: in a frame, a fresh one.
   const CONTEXT_MAKE = ["createLinearGradient", "createRadialGradient", "createConicGradient"];
-  // Per type: the members held ("held"), run at once as they neither read nor change a canvas
-  // ("free"), run at once and make a fresh object ("make"), or run after what is held as they
-  // read one ("read"). Any other member changes a canvas in a way its calls do not tell: it
-  // runs after what is held, and the frame counts as changed. A getter not named reads, unless
-  // the type's getters only describe the object.
+  // Per type: the members held ("held", or "draw" when they draw on a context), run at once as
+  // they neither read nor change a canvas ("free"), run at once and make a fresh object
+  // ("make"), or run after what is held as they read one ("read"). Any other member changes a
+  // canvas in a way its calls do not tell: it runs after what is held, and the frame counts as
+  // changed. A getter not named reads, unless the type's getters only describe the object.
   const MEMBERS = {
-    CanvasRenderingContext2D: { held: CONTEXT_HELD, free: CONTEXT_FREE, make: CONTEXT_MAKE },
+    CanvasRenderingContext2D: { draw: CONTEXT_DRAW, free: CONTEXT_FREE, make: CONTEXT_MAKE },
     OffscreenCanvasRenderingContext2D: {
-      held: CONTEXT_HELD,
+      draw: CONTEXT_DRAW,
       free: CONTEXT_FREE,
       make: CONTEXT_MAKE,
     },
@@ -73,6 +77,7 @@
   let mustRun = false;  // the frame is run whatever it holds
   let uncertain = false;  // the frame does what its calls do not tell
   let stale = true;  // the canvases may not hold what `previous` drew
+  let hidden = document.hidden;
   // The objects each of the two frames made, which stand for themselves in no other frame.
   let made = new Set();
   let previousMade = new Set();
@@ -164,13 +169,28 @@
     }
   }
 
+  // The stage: the canvas the engine shows, in its player's container.
+  const stages = new WeakMap();
+  function onStage(context) {
+    let known = stages.get(context);
+    if (known === undefined) {
+      const canvas = context.canvas;
+      known = canvas instanceof HTMLCanvasElement && canvas.getRootNode() instanceof ShadowRoot &&
+        canvas.parentElement !== null && canvas.parentElement.id === "container";
+      stages.set(context, known);
+    }
+    return known;
+  }
+
   function call(kind, fn, target, args) {
     if (!inFrame) {
-      if (kind === "change" || kind === "held") stale = true;
+      if (kind === "draw" && hidden && onStage(target)) return undefined;
+      if (kind !== "free" && kind !== "read" && kind !== "make") stale = true;
       return fn.apply(target, args);
     }
     switch (kind) {
       case "held":
+      case "draw":
         hold(fn, target, args);
         return undefined;
       case "free":
@@ -194,6 +214,7 @@
     if (type === undefined) return;
     const proto = type.prototype;
     const kindOf = (name, fallback) => {
+      if ((members.draw || []).includes(name)) return "draw";
       if ((members.held || []).includes(name)) return "held";
       if ((members.free || []).includes(name)) return "free";
       if ((members.read || []).includes(name)) return "read";
@@ -283,6 +304,7 @@
   // A page hidden for a while may have given up what its canvases held: the first frame after
   // it is drawn whole.
   document.addEventListener("visibilitychange", () => {
+    hidden = document.hidden;
     stale = true;
   });
 
