@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Measures the Flash object and prints one table: call costs (flash_bench), the start-up of
-# vorn, and the start-up of Debian's Chromium with the same engine and movie as a baseline;
-# then the host's own work without the engine: the movie's requests through the dispatch
-# (dispatch_bench) and the start-up work before the engine loads (startup_bench).
+# vorn and its memory, the start-up of Debian's Chromium with the same engine and movie as a
+# baseline, and the CPU a movie costs while nothing moves (idle.py: vorn in front, behind
+# another window and minimised, beside Chromium in front; the probe movie and a movie that
+# draws nothing); the checks against the targets last. Then the host's own work without the
+# engine: the movie's requests through the dispatch (dispatch_bench) and the start-up work
+# before the engine loads (startup_bench).
 #
 #   bench/run.sh [BUILD_DIR]     (default: build; built beforehand, this script builds nothing)
 #
@@ -17,7 +20,7 @@ if ! bin=$(cd "$build" 2>/dev/null && pwd)/bin; then
   exit 1
 fi
 
-for needed in flash_bench vorn data engine/ruffle/ruffle.js; do
+for needed in flash_bench vorn data movies/probe.swf engine/ruffle/ruffle.js; do
   if [ ! -e "$bin/$needed" ]; then
     echo "run.sh: $build/bin/$needed is missing; build first: cmake --build $build" >&2
     exit 1
@@ -29,7 +32,7 @@ failed=
 # Logs stay when a measurement failed; the table names the file to read.
 trap '[ -n "$failed" ] && echo "run.sh: logs kept in $work" >&2 || rm -rf "$work"' EXIT
 
-# Figure 7 needs Chromium; only root may install it.
+# Figure 7 and the idle baseline need Chromium; only root may install it.
 chromium_missing=
 if ! command -v chromium >/dev/null; then
   if [ "$(id -u)" = 0 ]; then
@@ -89,9 +92,26 @@ else
     --no-webgl --out "$work/chromium-canvas.json"
 fi
 
+idle_args=()
+for movie in probe blank; do
+  file=blank
+  [ "$movie" = probe ] && file=$bin/movies/probe.swf
+  echo "run.sh: idle CPU of vorn, $movie movie" >&2
+  measure "idle-vorn-$movie" python3 "$here/idle.py" vorn "$bin" "$file" --work "$work" \
+    --out "$work/idle-vorn-$movie.json"
+  if [ -n "$chromium_missing" ]; then
+    printf '{"skipped": "%s"}\n' "$chromium_missing" >"$work/idle-chromium-$movie.json"
+  else
+    echo "run.sh: idle CPU of Chromium, $movie movie" >&2
+    measure "idle-chromium-$movie" python3 "$here/idle.py" chromium "$bin" "$file" \
+      --work "$work" --out "$work/idle-chromium-$movie.json"
+  fi
+  idle_args+=(--idle "$movie" "$work/idle-vorn-$movie.json" "$work/idle-chromium-$movie.json")
+done
+
 echo >&2
 python3 "$here/report.py" "$work/flash.json" "$work/vorn.json" "$work/chromium.json" \
-  "$work/chromium-canvas.json" --cpus "$(nproc)" --busy "$busiest"
+  "$work/chromium-canvas.json" "${idle_args[@]}" --cpus "$(nproc)" --busy "$busiest"
 
 # The host's own work on fakes of its surroundings: no engine and no display. Their tables
 # follow the one above.

@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Time from a process start to the movie's first ExternalInterface call.
+"""Time from a process start to the movie's first ExternalInterface call, and the memory of all
+the processes at that moment.
 
   startup.py vorn BIN_DIR       the real program, which plays the `data` beside it
   startup.py chromium BIN_DIR   Debian's Chromium with the same engine files and movie
                                 (--no-webgl: without WebGL, so the engine draws as in vorn)
 
-Writes one JSON object, {"runsMs": [...], "medianMs": m} or {"error": "..."}, to --out (a file
-keeps it apart from whatever the browser prints), else to stdout.
+Writes one JSON object, {"runsMs": [...], "medianMs": m, "runsPssMb": [...], "medianPssMb": p}
+or {"error": "..."}, to --out (a file keeps it apart from whatever the browser prints), else to
+stdout.
 """
 
 import argparse
@@ -23,6 +25,8 @@ import tempfile
 import threading
 import time
 from pathlib import Path
+
+from processes import pss_mb
 
 HERE = Path(__file__).resolve().parent
 TIMEOUT_S = 60
@@ -65,7 +69,7 @@ def vorn_once(bin_dir, work):
         # movie call within a millisecond of it.
         while time.monotonic() - started < TIMEOUT_S:
             if first_call_in(trace):
-                return (time.monotonic() - started) * 1000
+                return (time.monotonic() - started) * 1000, pss_mb(proc.pid)
             if proc.poll() is not None:
                 raise StartupError("vorn exited with %d before the movie called; see %s"
                                    % (proc.returncode, work / "vorn-program.log"))
@@ -155,7 +159,7 @@ def chromium_once(bin_dir, work, webgl=True):
                                    % (proc.returncode, log_path))
             if time.monotonic() - started > TIMEOUT_S:
                 raise StartupError("no movie call within %d s; see %s" % (TIMEOUT_S, log_path))
-        return (server.first_call_at - started) * 1000
+        return (server.first_call_at - started) * 1000, pss_mb(proc.pid)
     finally:
         stop(proc)
         server.shutdown()
@@ -192,7 +196,10 @@ def main():
     except (StartupError, OSError) as e:
         put({"error": str(e)})
         return 1
-    put({"runsMs": runs, "medianMs": statistics.median(runs)})
+    times = [ms for ms, _ in runs]
+    memory = [mb for _, mb in runs]
+    put({"runsMs": times, "medianMs": statistics.median(times), "runsPssMb": memory,
+         "medianPssMb": statistics.median(memory)})
     return 0
 
 
