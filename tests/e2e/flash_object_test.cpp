@@ -380,6 +380,29 @@ TEST_F(FlashObjectTest, CallMadeInsideTheHandlerRunsBeforeTheMoviesCallReturns) 
   EXPECT_NE(nestedReply, "FAILED");
 }
 
+// Each reply reaches the call it answers. The page numbers the calls as they arrive, and the
+// suspension requests that arrive between them are no calls.
+TEST_F(FlashObjectTest, EachReplyReachesItsOwnCall) {
+  Start();
+  QStringList completions;
+  m_onFlashCall = [&](const QString& request) {
+    if (!request.startsWith("<invoke name=\"askHost\"")) return;
+    m_flash->setSuspended(true);
+    m_flash->setSuspended(false);
+    m_ex->CallFunction(Invoke("probeReturn", StringNode("inner")),
+                       [&](const QString& r) { completions << "inner:" + r; });
+  };
+  m_ex->CallFunction(Invoke("probeCall", StringNode("askHost") + "<null/>"),
+                     [&](const QString& r) { completions << "outer:" + r; });
+  m_ex->CallFunction(Invoke("probeReturn", StringNode("after")),
+                     [&](const QString& r) { completions << "after:" + r; });
+  ASSERT_TRUE(test::WaitUntil([&] { return completions.size() == 3; }, 20000)) << Dump();
+  // The call made in the handler goes after those on their way already.
+  EXPECT_EQ(completions,
+            (QStringList{"outer:" + StringNode("undefined"), "after:" + StringNode("after"),
+                         "inner:" + StringNode("inner")}));
+}
+
 // The movie's folder is the install's own: its links are followed. An allowed folder (the
 // save folder) serves only what really lies in it.
 TEST_F(FlashObjectTest, OnlyFilesOfAllowedFoldersLoad) {

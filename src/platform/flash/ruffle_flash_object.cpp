@@ -186,6 +186,7 @@ QWidget* RuffleFlashObject::view() const { return m_view; }
 
 void RuffleFlashObject::loadPage() {
   ++m_pageGeneration;
+  m_callsToPage = 0;
   m_page->load(QUrl(ContentUrl("/engine/", "player.html")));
 }
 
@@ -252,9 +253,11 @@ void RuffleFlashObject::callFunction(const bridge::InvokeCall& call, Completion 
         Qt::QueuedConnection);
     return;
   }
-  const quint64 id = m_nextCallId++;
-  m_pending.emplace(id, std::move(done));
-  send(QJsonDocument(QJsonArray{double(id), call.name, TaggedArguments(call.arguments)})
+  // The page numbers the calls in the order they reach it, which is the order they are sent
+  // in: the number stays out of the script, so that a call sent again in the same words runs
+  // a script the page has compiled before.
+  m_pending.emplace(++m_callsToPage, std::move(done));
+  send(QJsonDocument(QJsonArray{call.name, TaggedArguments(call.arguments)})
            .toJson(QJsonDocument::Compact));
 }
 
@@ -264,13 +267,13 @@ void RuffleFlashObject::setSuspended(bool suspended) {
   if (suspended == m_suspended || m_destroyed || m_failed) return;
   m_suspended = suspended;
   if (suspended) {
-    send(QStringLiteral(R"(["suspend",%1])").arg(++m_suspensions));
+    send(QStringLiteral(R"({"suspend":%1})").arg(++m_suspensions));
     return;
   }
   // Shown before it goes on: the engine then draws its next frame as it plays.
   m_engineStopped = false;
   updatePageVisibility();
-  send(R"(["resume"])");
+  send(R"({"resume":true})");
 }
 
 void RuffleFlashObject::setCovered(bool covered) {
@@ -393,6 +396,7 @@ void RuffleFlashObject::reportFailure(Failure failure) {
 
 void RuffleFlashObject::restart() {
   if (m_destroyed) return;
+  failAllPending();  // numbered for the page that is going
   m_failed = false;
   m_suspended = false;
   m_engineStopped = false;

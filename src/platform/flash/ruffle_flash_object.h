@@ -85,9 +85,9 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   FailureHandler m_failureHandler;
 
   // Host -> movie calls: waiting to be sent, then waiting for their result.
-  QVector<QString> m_outbox;  // each a JSON [id, name, args], or ["suspend"] or ["resume"]
-  std::map<quint64, Completion> m_pending;
-  quint64 m_nextCallId = 1;
+  QVector<QString> m_outbox;  // each a JSON [name, args], {"suspend": n} or {"resume": true}
+  std::map<quint64, Completion> m_pending;  // by the number the page gives the call
+  quint64 m_callsToPage = 0;    // the calls sent, or waiting to be, to the page loaded last
   int m_promptDepth = 0;        // > 0 while the page waits in a prompt for us
   int m_unackedDeliveries = 0;  // batches handed to runJavaScript that have not come back
 };

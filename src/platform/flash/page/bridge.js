@@ -30,6 +30,7 @@
   let suspension = 0;  // the host's number of the last suspension
   const queue = [];
   const results = [];
+  let received = 0;  // the calls that reached the page
   let retryTimer = 0;
 
   // ---- tagged values -------------------------------------------------------------------
@@ -193,8 +194,9 @@
     }, RETRY_MS);
   }
 
-  // A batch is [[id, name, args] or ["suspend", number] or ["resume"], ...]: as JSON text from
-  // a prompt's answer, or as the value itself from deliver.
+  // A batch is [[name, args] or {suspend: number} or {resume: true}, ...]: as JSON text from
+  // a prompt's answer, or as the value itself from deliver. Calls are numbered in the order
+  // they arrive, which is the order the host sent them in; their results carry the number.
   function accept(batch) {
     if (!batch) return;
     if (typeof batch === "string") {
@@ -207,11 +209,11 @@
     if (!Array.isArray(batch)) return;
     const now = performance.now();
     for (const entry of batch) {
-      if (entry[0] === "suspend" || entry[0] === "resume") {
-        queue.push({ suspend: entry[0] === "suspend", number: entry[1] });
-      } else {
-        const [id, name, args] = entry;
-        queue.push({ id, name, args, madeAt: now });
+      if (Array.isArray(entry)) {
+        const [name, args] = entry;
+        queue.push({ id: ++received, name, args, madeAt: now });
+      } else if (entry !== null && typeof entry === "object") {
+        queue.push({ suspend: entry.suspend !== undefined, number: entry.suspend });
       }
     }
     pump();
