@@ -119,8 +119,9 @@
     return startedAt > 0 && now - startedAt >= HOLD_AFTER_START_MS;
   }
 
-  // The engine shows its play button while suspended; nobody is there to press it, and the
-  // player would see it for a moment when the window shows again.
+  // Suspends or resumes the engine as the host last asked, once it plays. The engine shows its
+  // play button while suspended: nobody is there to press it, and the player would see it for
+  // a moment when the window shows again.
   function applySuspension() {
     if (!loaded || destroyed) return;
     const api = player.ruffle();
