@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "bridge/tshockwaveflashex.h"
+#include "event_loop.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
@@ -78,17 +79,6 @@ QJsonObject ToJson(const Stats& stats) {
 }
 
 double MicrosSince(const QElapsedTimer& timer) { return double(timer.nsecsElapsed()) / 1000.0; }
-
-// Runs the event loop until `done` holds or `timeoutMs` passed. Waits for events instead of
-// sleeping, so a reply is handled the moment it arrives; the timer only bounds the wait.
-bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
-  const QDeadlineTimer deadline(timeoutMs);
-  QTimer wake;
-  wake.start(10);
-  while (!done() && !deadline.hasExpired())
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  return done();
-}
 
 void Progress(const char* what) { std::fprintf(stderr, "flash_bench: %s\n", what); }
 

@@ -2,7 +2,7 @@
 """Prints the figures of flash_bench, startup.py and idle.py as one table, the busiest threads
 of each idle measurement, then the checks against the targets.
 
-  report.py FLASH_JSON VORN_JSON CHROMIUM_JSON CHROMIUM_CANVAS_JSON
+  report.py FLASH_JSON VORN_JSON CHROMIUM_JSON CHROMIUM_CANVAS_JSON [--probe VORN_PROBE_JSON]
             [--idle MOVIE VORN_IDLE_JSON CHROMIUM_IDLE_JSON]... [--cpus N] [--busy PERCENT]
 
 A file that holds {"error": ...} or {"skipped": ...} shows as a row with that note.
@@ -10,6 +10,8 @@ A file that holds {"error": ...} or {"skipped": ...} shows as a row with that no
 
 import argparse
 import json
+
+from startup import IDLE_MEASURE_S, IDLE_SETTLE_S
 
 
 def load(path):
@@ -32,6 +34,7 @@ def main():
     parser = argparse.ArgumentParser(usage=__doc__.strip())
     for name in ("flash", "vorn", "chromium", "canvas"):
         parser.add_argument(name)
+    parser.add_argument("--probe", help="startup.py's figures of vorn with the probe movie")
     parser.add_argument("--idle", nargs=3, action="append", default=[],
                         metavar=("MOVIE", "VORN_JSON", "CHROMIUM_JSON"),
                         help="idle.py figures of vorn and of Chromium for one movie")
@@ -75,7 +78,22 @@ def main():
         add("", "  memory of all its processes then (PSS)", result["medianPssMb"], None, "MB",
             "%s..%s" % (number(min(memory)), number(max(memory))))
 
-    startup(4, "vorn: process start -> first movie call", vorn, "VORN_TRACE polled")
+    def vorn_figures(n, movie, result):
+        startup(n, "vorn + %s: process start -> first movie call" % movie, result,
+                "VORN_TRACE polled")
+        if problem(result):
+            return
+        frames = result["frameRunsMs"]
+        add(n + "a", "vorn + %s: process start -> first frame on screen" % movie,
+            result["frameMedianMs"], None, "ms", "the window's middle shows the movie; "
+            "%d runs, %s..%s" % (len(frames), number(min(frames)), number(max(frames))))
+        add(n + "b", "vorn + %s: CPU while idle on its first screen" % movie,
+            result["idleCpuPercent"], None, "% CPU", "of one CPU, all its processes, %s s after %s s"
+            % (IDLE_MEASURE_S, IDLE_SETTLE_S), digits=1)
+
+    vorn_figures("4", "demo game", vorn)
+    if args.probe:
+        vorn_figures("4p", "probe", load(args.probe))
 
     if not problem(flash):
         add(5, "in-page floor: page script -> probeReturn", page["median"], page["p99"], "us",

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Measures the Flash object and prints one table: call costs (flash_bench), the start-up of
-# vorn and its memory, the start-up of Debian's Chromium with the same engine and movie as a
-# baseline, and the CPU a movie costs while nothing moves (idle.py: vorn in front, behind
+# vorn with the demo game and with the probe movie (to the first call, to the first frame on
+# screen, the memory of all its processes, and the CPU while the movie idles on its first
+# screen), and the start-up of Debian's Chromium with the same engine and movie (the demo game)
+# as a baseline; the CPU a movie costs while nothing moves (idle.py: vorn in front, behind
 # another window and minimised, beside Chromium in front; the probe movie and a movie that
-# draws nothing); the checks against the targets last. Then the host's own work without the
-# engine: the movie's requests through the dispatch (dispatch_bench) and the start-up work
-# before the engine loads (startup_bench).
+# draws nothing); the checks against the targets come after that table. Then a movie played
+# from memory beside the same from its file (memory_movie_bench); then the host's own work
+# without the engine: the movie's requests through the dispatch (dispatch_bench), the start-up
+# work before the engine loads (startup_bench), and the Flash hosting component's loader
+# mapping a large module (pe_loader_bench) and its content provider carrying a large movie
+# (content_provider_bench).
 #
 #   bench/run.sh [BUILD_DIR]     (default: build; built beforehand, this script builds nothing)
 #
@@ -77,8 +82,11 @@ measure() {
 
 echo "run.sh: call costs (flash_bench)" >&2
 measure flash "$bin/flash_bench" "$work/flash.json"
-echo "run.sh: vorn start-up" >&2
+echo "run.sh: vorn start-up with the demo game" >&2
 measure vorn python3 "$here/startup.py" vorn "$bin" --work "$work" --out "$work/vorn.json"
+echo "run.sh: vorn start-up with the probe movie" >&2
+measure vorn-probe python3 "$here/startup.py" vorn "$bin" --movie "$bin/movies/probe.swf" \
+  --work "$work" --out "$work/vorn-probe.json"
 if [ -n "$chromium_missing" ]; then
   for name in chromium chromium-canvas; do
     printf '{"skipped": "%s"}\n' "$chromium_missing" >"$work/$name.json"
@@ -111,12 +119,26 @@ done
 
 echo >&2
 python3 "$here/report.py" "$work/flash.json" "$work/vorn.json" "$work/chromium.json" \
-  "$work/chromium-canvas.json" "${idle_args[@]}" --cpus "$(nproc)" --busy "$busiest"
+  "$work/chromium-canvas.json" --probe "$work/vorn-probe.json" "${idle_args[@]}" \
+  --cpus "$(nproc)" --busy "$busiest"
+
+host_failed=
+echo
+if [ -x "$bin/memory_movie_bench" ]; then
+  echo "run.sh: memory_movie_bench" >&2
+  sample_busy
+  "$with_display" "$bin/memory_movie_bench" 2>"$work/memory_movie.log" || {
+    echo "run.sh: memory_movie_bench failed; the end of its log:" >&2
+    tail -n 20 "$work/memory_movie.log" >&2
+    failed=1 host_failed=1
+  }
+else
+  echo "memory_movie_bench: skipped, $build/bin/memory_movie_bench is not built"
+fi
 
 # The host's own work on fakes of its surroundings: no engine and no display. Their tables
-# follow the one above.
-host_failed=
-for name in dispatch_bench startup_bench; do
+# follow the ones above.
+for name in dispatch_bench startup_bench pe_loader_bench content_provider_bench; do
   echo
   if [ ! -x "$bin/$name" ]; then
     echo "$name: skipped, $build/bin/$name is not built"

@@ -2,16 +2,21 @@
 """Time from a process start to the movie's first ExternalInterface call, and the memory of all
 the processes at that moment.
 
-  startup.py vorn BIN_DIR       the real program, which plays the `data` beside it
+  startup.py vorn BIN_DIR       the real program, which plays the `data` beside it (the demo
+                                game); --movie FILE: a copy of it that plays FILE instead (the
+                                probe: BIN_DIR/movies/probe.swf). For vorn also the time to the
+                                movie's first frame on screen, and the CPU the program takes
+                                while the movie idles on its first screen.
   startup.py chromium BIN_DIR   Debian's Chromium with the same engine files and movie
                                 (--no-webgl: without WebGL, so the engine draws as in vorn)
 
 Writes one JSON object, {"runsMs": [...], "medianMs": m, "runsPssMb": [...], "medianPssMb": p}
-or {"error": "..."}, to --out (a file keeps it apart from whatever the browser prints), else to
-stdout.
+(for vorn also "frameRunsMs", "frameMedianMs", "idleCpuPercent") or {"error": "..."}, to --out (a
+file keeps it apart from whatever the browser prints), else to stdout.
 """
 
 import argparse
+import ctypes
 import functools
 import http.server
 import json
@@ -31,6 +36,8 @@ from processes import pss_mb
 HERE = Path(__file__).resolve().parent
 TIMEOUT_S = 60
 POLL_S = 0.001
+IDLE_SETTLE_S = 5
+IDLE_MEASURE_S = 5
 
 
 class StartupError(Exception):
@@ -57,27 +64,146 @@ def first_call_in(trace):
         return False
 
 
-def vorn_once(bin_dir, work):
+class Screen:
+    """Single pixels of the X display, read with libX11 through ctypes: cheap enough to poll
+    every millisecond without slowing what is measured."""
+
+    def __init__(self):
+        x = ctypes.CDLL("libX11.so.6")
+        x.XOpenDisplay.restype = ctypes.c_void_p
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XGetImage.restype = ctypes.c_void_p
+        x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+        x.XGetPixel.restype = ctypes.c_ulong
+        x.XGetPixel.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int]
+        x.XDestroyImage.argtypes = [ctypes.c_void_p]
+        self.x = x
+        self.display = x.XOpenDisplay(None)
+        if not self.display:
+            raise StartupError("no X display to read the screen of")
+        self.root = x.XDefaultRootWindow(self.display)
+
+    def pixel(self, px, py):
+        image = self.x.XGetImage(self.display, self.root, px, py, 1, 1, 0xFFFFFFFF, 2)  # ZPixmap
+        if not image:
+            return None
+        value = self.x.XGetPixel(image, 0, 0) & 0xFFFFFF
+        self.x.XDestroyImage(image)
+        return value
+
+
+def window_centre(pid):
+    """The centre of the visible window of process `pid`, in screen coordinates."""
+    ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                         capture_output=True, text=True).stdout.split()
+    if not ids:
+        return None
+    info = subprocess.run(["xdotool", "getwindowgeometry", ids[0]], capture_output=True,
+                          text=True).stdout
+    try:
+        position = info.split("Position:")[1].split()[0].split(",")
+        size = info.split("Geometry:")[1].split()[0].split("x")
+        return (int(position[0]) + int(size[0]) // 2, int(position[1]) + int(size[1]) // 2)
+    except (IndexError, ValueError):
+        return None
+
+
+def session_cpu_ticks(session):
+    """CPU time, in clock ticks, of every process in `session` (vorn and its engine processes)."""
+    total = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            continue
+        if int(fields[3]) == session:
+            total += int(fields[11]) + int(fields[12])  # utime, stime
+    return total
+
+
+def install(bin_dir, work, movie):
+    """A folder of its own with vorn, its engine and `movie` as data, as a game is installed.
+    The program finds its folder through its own path, so it is copied, not linked."""
+    folder = work / ("install-" + movie.stem)
+    if not folder.exists():
+        folder.mkdir()
+        shutil.copy2(bin_dir / "vorn", folder / "vorn")
+        (folder / "engine").symlink_to((bin_dir / "engine").resolve())
+        shutil.copy2(movie, folder / "data")
+    return folder
+
+
+def vorn_once(bin_dir, work, idle=False):
+    """One start of vorn in a home of its own: (ms to the first movie call, MB of all its
+    processes then, ms to the first frame on screen, CPU percent of one CPU while idle or
+    None)."""
     trace = work / ("trace-%d" % time.monotonic_ns())
-    env = dict(os.environ, VORN_TRACE=str(trace))
+    home = work / ("home-%d" % time.monotonic_ns())
+    home.mkdir()
+    env = dict(os.environ, VORN_TRACE=str(trace), HOME=str(home),
+               XDG_DATA_HOME=str(home / "share"))
     log = open(work / "vorn-program.log", "ab")
+    screen = Screen()
     started = time.monotonic()
     proc = subprocess.Popen([str(bin_dir / "vorn")], env=env, stdout=log, stderr=log,
                             start_new_session=True)
     try:
         # The trace is written line by line as calls cross, so polling it sees the first
-        # movie call within a millisecond of it.
-        while time.monotonic() - started < TIMEOUT_S:
-            if first_call_in(trace):
-                return (time.monotonic() - started) * 1000, pss_mb(proc.pid)
+        # movie call within a millisecond of it. The first frame is the first picture in the
+        # window's middle that is none of what shows before it: the window as it appeared, the
+        # web view's white before the page, the engine page's black. A movie need not call
+        # the host in its first frame.
+        first_call = memory = first_frame = centre = before = None
+        next_search = 0
+        while first_call is None or first_frame is None:
+            now = time.monotonic()
+            if first_call is None and first_call_in(trace):
+                first_call = (now - started) * 1000
+                memory = pss_mb(proc.pid)
+            if centre is None and now >= next_search:
+                centre = window_centre(proc.pid)
+                next_search = now + 0.05
+                if centre is not None:
+                    before = screen.pixel(*centre)
+            elif centre is not None and first_frame is None:
+                if screen.pixel(*centre) not in (None, 0x000000, 0xFFFFFF, before):
+                    first_frame = (time.monotonic() - started) * 1000
             if proc.poll() is not None:
-                raise StartupError("vorn exited with %d before the movie called; see %s"
+                raise StartupError("vorn exited with %d before the movie showed; see %s"
                                    % (proc.returncode, work / "vorn-program.log"))
+            if now - started > TIMEOUT_S:
+                raise StartupError("no movie call and frame within %d s" % TIMEOUT_S)
             time.sleep(POLL_S)
-        raise StartupError("no movie call in the trace within %d s" % TIMEOUT_S)
+        idle_cpu = None
+        if idle:
+            time.sleep(IDLE_SETTLE_S)
+            ticks = session_cpu_ticks(proc.pid)
+            measured = time.monotonic()
+            time.sleep(IDLE_MEASURE_S)
+            ticks = session_cpu_ticks(proc.pid) - ticks
+            idle_cpu = 100.0 * ticks / os.sysconf("SC_CLK_TCK") / (time.monotonic() - measured)
+        return first_call, memory, first_frame, idle_cpu
     finally:
         stop(proc)
         log.close()
+
+
+def vorn_series(bin_dir, work, runs):
+    # One run that is not counted: binaries and engine files come from disk only once.
+    vorn_once(bin_dir, work)
+    results = [vorn_once(bin_dir, work) for _ in range(runs)]
+    idle = vorn_once(bin_dir, work, idle=True)[3]
+    calls = [r[0] for r in results]
+    memory = [r[1] for r in results]
+    frames = [r[2] for r in results]
+    return {"runsMs": calls, "medianMs": statistics.median(calls), "runsPssMb": memory,
+            "medianPssMb": statistics.median(memory), "frameRunsMs": frames,
+            "frameMedianMs": statistics.median(frames), "idleCpuPercent": idle}
 
 
 class PageServer(http.server.ThreadingHTTPServer):
@@ -173,6 +299,7 @@ def main():
     parser.add_argument("target", choices=["vorn", "chromium"])
     parser.add_argument("bin_dir", type=Path)
     parser.add_argument("--no-webgl", action="store_true", help="chromium without WebGL")
+    parser.add_argument("--movie", type=Path, help="vorn: play this movie instead of bin's data")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--work", type=Path, required=True, help="folder for traces and logs")
     parser.add_argument("--out", type=Path, help="file for the result")
@@ -185,11 +312,14 @@ def main():
         else:
             sys.stdout.write(text)
 
-    if args.target == "vorn":
-        once = vorn_once
-    else:
-        once = functools.partial(chromium_once, webgl=not args.no_webgl)
     try:
+        if args.target == "vorn":
+            bin_dir = args.bin_dir
+            if args.movie:
+                bin_dir = install(args.bin_dir, args.work, args.movie)
+            put(vorn_series(bin_dir, args.work, args.runs))
+            return 0
+        once = functools.partial(chromium_once, webgl=not args.no_webgl)
         # One run that is not counted: binaries and engine files come from disk only once.
         once(args.bin_dir, args.work)
         runs = [once(args.bin_dir, args.work) for _ in range(args.runs)]

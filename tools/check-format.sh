@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Fails, naming the files, when a tracked C++ file is not formatted the way .clang-format says.
+# Fails, naming the files, when a tracked C or C++ file is not formatted the way .clang-format
+# says.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 command -v clang-format >/dev/null || { echo "check-format: clang-format is not installed" >&2; exit 1; }
 
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
+  mapfile -t files < <(git ls-files -- '*.cpp' '*.h' '*.c')
 else  # an unpacked copy without git
-  mapfile -t files < <(find src tests fuzz bench -name '*.cpp' -o -name '*.h' | sort)
+  mapfile -t files < <(find src tests fuzz bench -name '*.cpp' -o -name '*.h' -o -name '*.c' | sort)
 fi
 
 # One run over every file; it names each place that differs from what it would write.

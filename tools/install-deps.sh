@@ -15,6 +15,13 @@ packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick fonts-dejavu-core
   libxrandr-dev xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   libxtst-dev libxss-dev libxcb1-dev dbus-daemon
+  # Wayland: the client library the window-system choice asks the compositor with, and for
+  # the tests a compositor with its X server and Qt's platform plugin for it.
+  libwayland-dev weston qt6-wayland xwayland
+  # The Windows build of the Flash hosting component and its tests under Wine.
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix googletest wine wine64 wine32:i386
+  # The install's checks: the desktop entry and metainfo validators, CPack's package tools.
+  desktop-file-utils appstream dpkg-dev
 )
 command -v npm >/dev/null || packages+=(nodejs npm)
 
@@ -26,6 +33,9 @@ if [ ${#missing[@]} -gt 0 ]; then
   sudo=
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   echo "Installing: ${missing[*]}"
+  # 32-bit Wine (wine32:i386, for the 32-bit Windows build's tests) is one of Debian's i386
+  # packages.
+  dpkg --print-foreign-architectures | grep -qx i386 || $sudo dpkg --add-architecture i386
   $sudo apt-get update
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"
 fi

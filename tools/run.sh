@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts vorn on the bundled movie (build/bin/data).
+# Installs what is missing, builds, and starts vorn on the demo game Lanterns (build/bin/data).
 # Arguments go to vorn.
 set -euo pipefail
 cd "$(dirname "$0")/.."

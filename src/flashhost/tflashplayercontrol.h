@@ -1,16 +1,121 @@
 #pragma once
 
-#include <QObject>
+#include <QIODevice>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flashhost/iflashplayercontrolbase.h"
+
+namespace flash {
+class FlashObject;
+class RuffleFlashObject;
+}  // namespace flash
 
 namespace flashhost {
 
-/// The Flash hosting component's player control. So far it only exists: it has no window and
-/// plays nothing. Start-up creates one, owned by nothing, and keeps it for the whole run.
-class TFlashPlayerControl : public QObject {
+class MemoryReply;
+class TContentManager;
+class TFlashOCXCodeProvider;
+
+/// The process's content manager, through which every player control plays movies from
+/// memory; a control without a base folder falls back on the process's current directory.
+TContentManager& ProcessContentManager();
+
+/// The Flash hosting component's player control on the engine: a widget showing the Flash
+/// object a code provider made, which plays movies that the program writes into a stream. Such
+/// a movie plays at a fake path of its own; its requests for further files (its relative
+/// loads) come to OnLoadExternalResourceEx, then to OnLoadExternalResource, then to the Base
+/// folder, and fail at once when none answers.
+///
+/// The engine plays one movie at a time, on what the control knows as layer 0; the host has no
+/// way to load a movie onto another layer of it, so the layer operations take layer 0 only.
+/// GUI thread only, but for the streams it hands out.
+class TFlashPlayerControl : public QWidget, public IFlashPlayerControlBase {
   Q_OBJECT
  public:
-  /// A control owned by `owner`, which may be nullptr.
-  explicit TFlashPlayerControl(QObject* owner = nullptr);
+  /// `url`: the resource as the movie named it, relative to the movie's folder. What the
+  /// handler writes into `stream` is the resource; nothing written answers nothing.
+  using LoadExternalResourceHandler =
+      std::function<void(TFlashPlayerControl& sender, const QString& url, QIODevice& stream)>;
+  /// As above; a handler that sets `handled` answers the request. It may take the stream over
+  /// (move it out), write the resource later, from any thread, and complete it by closing or
+  /// destroying the stream; until then the movie waits for it. A stream left in place is
+  /// completed when the handler returns.
+  using LoadExternalResourceExHandler =
+      std::function<void(TFlashPlayerControl& sender, const QString& url,
+                         std::unique_ptr<QIODevice>& stream, bool& handled)>;
+
+  /// A control without a Flash object, as start-up makes one: it shows and plays nothing.
+  explicit TFlashPlayerControl(QWidget* parent = nullptr);
+  /// A control with a Flash object of `codeProvider` (the installed engine's); its movies from
+  /// memory go through `contentManager`. Both must outlive the control.
+  TFlashPlayerControl(QWidget* parent, TFlashOCXCodeProvider& codeProvider,
+                      TContentManager& contentManager = ProcessContentManager());
+  /// Its fake paths fail from now on; the movies written for it that its engine never asked for
+  /// are dropped, and so is what it still answers from memory: the streams that carry it take
+  /// nothing more.
+  ~TFlashPlayerControl() override;
+
+  /// The Flash object the control shows; nullptr when the code provider made none.
+  flash::FlashObject* FlashObject() const { return m_flash.get(); }
+
+  /// Plays the movie `source` holds, read whole from its start (a sequential device from where
+  /// it is). False when it cannot be read; the control then plays what it played.
+  bool PlayStream(QIODevice& source);
+  /// PlayStream onto `layer`; false for any layer but 0.
+  bool PlayLayerStream(int layer, QIODevice& source);
+  /// A stream to write a movie into. The control asks for the movie at once, its bytes reach
+  /// the engine as they are written, and the movie is complete when the stream is closed or
+  /// destroyed; the engine starts the movie once it is complete.
+  std::unique_ptr<QIODevice> OpenMovieStream();
+  /// OpenMovieStream onto `layer`; nullptr for any layer but 0.
+  std::unique_ptr<QIODevice> OpenLayerStream(int layer);
+
+  /// The movie's path or URL; a movie from memory has its fake path here.
+  QString Movie() const { return m_movie; }
+  /// The folder the resources of a movie from memory come from when no event answered: a path
+  /// or a file URL. Only files that really lie inside it are served. Empty: the current
+  /// directory.
+  QString Base() const { return m_base; }
+  void SetBase(const QString& base) { m_base = base; }
+
+  LoadExternalResourceHandler OnLoadExternalResource;
+  LoadExternalResourceExHandler OnLoadExternalResourceEx;
+
+  // The content manager's way in.
+  /// A fake path plays the movie from memory; a local file (a path or a file URL) plays that
+  /// file. Anything else shows no movie: the engine reads nothing from other places.
+  HResult PutMovie(const std::string& url) override;
+  /// PutMovie for layer 0; nothing for any other layer.
+  HResult LoadMovie(std::int32_t layer, const std::string& url) override;
+  HResult GetBase(std::string* base) override;
+  HResult CallOnLoadExternalResource(const std::string& url,
+                                     std::vector<std::uint8_t>* bytes) override;
+  HResult CallOnLoadExternalResourceEx(const std::string& url,
+                                       std::unique_ptr<TContentProviderStream>* stream,
+                                       bool* handled) override;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  bool PlayFromStream(bool useLayer, int layer, QIODevice& source);
+  // Drops the movie from memory that the control played last, when its engine never asked.
+  void DropUnrequestedMovie();
+
+  TContentManager& m_contentManager;
+  std::unique_ptr<flash::FlashObject> m_flash;
+  flash::RuffleFlashObject* m_engine = nullptr;  // m_flash, when it is the engine's own
+  QString m_movie;
+  QString m_base;
+  std::string m_memoryMovie;  // the fake path of the movie from memory playing, if one is
+  // What the control answers from memory and its engine may still wait for.
+  std::vector<std::weak_ptr<MemoryReply>> m_replies;
 };
 
 }  // namespace flashhost

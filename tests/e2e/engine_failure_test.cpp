@@ -18,28 +18,6 @@ namespace {
 using test::Request;
 using test::VornProcess;
 
-// vorn's message box: its visible window that stands for another one.
-QString MessageBoxOf(const VornProcess& vorn, int timeoutMs = 20000) {
-  QString box;
-  test::WaitUntil(
-      [&] {
-        const QString ids =
-            vorn.Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(vorn.Pid())})
-                .value_or(QString());
-        for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
-          if (vorn.Tool("xprop", {"-id", id, "WM_TRANSIENT_FOR"})
-                  .value_or(QString())
-                  .contains("window id")) {
-            box = id;
-            return true;
-          }
-        }
-        return false;
-      },
-      timeoutMs);
-  return box;
-}
-
 // Every file below `folder` with its bytes.
 std::map<QString, QByteArray> FilesBelow(const QString& folder) {
   std::map<QString, QByteArray> files;
@@ -77,7 +55,7 @@ TEST(EngineFailure, ACrashInFullScreenGivesTheDesktopItsModeBackAndTheGameStarts
   for (const qint64 pid : renderers) ::kill(static_cast<pid_t>(pid), SIGKILL);
 
   EXPECT_TRUE(test::WaitUntil([&] { return vorn.ScreenSize() == "1280 x 1024"; }, 20000));
-  const QString box = MessageBoxOf(vorn);
+  const QString box = vorn.MessageBoxId();
   ASSERT_FALSE(box.isEmpty());
   EXPECT_EQ(vorn.ScreenSize(), "1280 x 1024");  // still, while the player decides
   ASSERT_TRUE(vorn.AnswerWithReturn(box));      // the default answer: start again
@@ -113,7 +91,7 @@ TEST(EngineFailure, AMovieThatCannotBeLoadedEndsTheProgramAfterSayingSo) {
     vorn.ExpectBox("The game could not be loaded and will now close.");
     test::WriteFile(vorn.InstallPath("data"), movie);
     ASSERT_TRUE(vorn.Start());
-    const QString box = MessageBoxOf(vorn);
+    const QString box = vorn.MessageBoxId();
     ASSERT_FALSE(box.isEmpty());
     EXPECT_TRUE(vorn.Running());  // until the player has read it
     ASSERT_TRUE(vorn.AnswerWithReturn(box));

@@ -21,6 +21,8 @@
 #include "bridge/tshockwaveflashex.h"
 #include "e2e_main.h"
 #include "files.h"
+#include "flashhost/engine/installed_engine_code_provider.h"
+#include "flashhost/flash_version.h"
 #include "loopback_listeners.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
@@ -227,6 +229,37 @@ class FlashObjectTest : public ::testing::Test {
   std::function<void(const QString&)> m_onFlashCall;
   QList<flash::FlashObject::Failure> m_failures;
 };
+
+// The installed engine is the registered Flash module on this platform: its code provider
+// knows the engine's Flash version and makes Flash objects that play movies.
+TEST_F(FlashObjectTest, TheInstalledEngineIsTheRegisteredModule) {
+  flashhost::InstalledEngineCodeProvider provider(flash::EngineFolder());
+  ASSERT_TRUE(provider.IsReady()) << provider.LoadError().message().toStdString();
+  const auto manifest = flash::ReadEngineManifest(flash::EngineFolder());
+  ASSERT_TRUE(manifest);
+  EXPECT_EQ(provider.GetModuleVersion(), flashhost::InstalledEngineFlashVersion(*manifest));
+  EXPECT_GE(flashhost::MajorVersion(provider.GetModuleVersion()), 10);
+
+  void* object = &object;
+  EXPECT_EQ(provider.CreateInstance(flashhost::kClassFactoryId, &object), flashhost::kENoInterface);
+  EXPECT_EQ(object, nullptr);
+  ASSERT_EQ(provider.CreateInstance(flashhost::kOleObjectId, &object), flashhost::kSOk);
+  std::unique_ptr<flash::FlashObject> created(static_cast<flash::FlashObject*>(object));
+  TShockwaveFlashEx ex(*created);
+  QStringList heard;
+  ex.OnFlashCall = [&](const QString& request) { heard << request; };
+  created->setMovie(MoviePath());
+  EXPECT_TRUE(test::WaitUntil([&] { return !heard.filter("probeReady").isEmpty(); }, 20000))
+      << heard.join('\n').toStdString();
+
+  QTemporaryDir empty;
+  flashhost::InstalledEngineCodeProvider none(empty.path());
+  EXPECT_FALSE(none.IsReady());
+  EXPECT_EQ(none.GetModuleVersion(), 0u);
+  object = &object;
+  EXPECT_EQ(none.CreateInstance(flashhost::kOleObjectId, &object), flashhost::kEFail);
+  EXPECT_EQ(object, nullptr);
+}
 
 TEST_F(FlashObjectTest, MoviePresentsTheFlashVersionOfTheManifest) {
   Start();

@@ -175,7 +175,8 @@ TEST(MainWindow, ASmallScreenEndsTheGameWithAMessage) {
   VornProcess vorn;
   vorn.ExpectBox("Sorry, game does not support your resolution");
   ASSERT_TRUE(vorn.Start({}, display.Name()));
-  const QString message = vorn.WindowId();
+  // The box, not the window it stands for: both are on screen now.
+  const QString message = vorn.MessageBoxId();
   ASSERT_FALSE(message.isEmpty());
   vorn.Tool("import", {"-window", "root", QDir::temp().filePath("vorn-small-screen.png")});
   ASSERT_TRUE(vorn.AnswerWithReturn(message));

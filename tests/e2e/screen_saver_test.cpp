@@ -4,6 +4,7 @@
 // saver is the one held off.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <cstdio>
 
+#include "compositor.h"
 #include "e2e_main.h"
 #include "platform/desktop/screen_saver_inhibitor.h"
 #include "private_session_bus.h"
@@ -112,7 +114,37 @@ TEST(DesktopScreenSaver, HoldsTheCookieUntilReleaseOrDestruction) {
   EXPECT_EQ(service.NextLine(), "UnInhibit 42");
 }
 
+// A Wayland compositor has no saver of the X server's to suspend: the desktop's service alone
+// keeps the screen on, and is asked.
+int RunInhibitOnWayland(int argc, char** argv) {
+  QApplication app(argc, argv);
+  desktop::ScreenSaverInhibitor inhibitor;
+  const bool inhibited = inhibitor.Inhibit("Playing");
+  inhibitor.Release();
+  std::printf("%s %d\n", qPrintable(QGuiApplication::platformName()), inhibited);
+  return 0;
+}
+
+TEST(DesktopScreenSaver, OnWaylandTheDesktopsServiceIsAsked) {
+  test::Compositor weston({1024, 768}, test::Compositor::Seat::kNone);
+  ASSERT_TRUE(weston.Running());
+  FakeScreenSaverService service;
+  ASSERT_EQ(service.NextLine(), "ready");
+  QProcess child;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove("DISPLAY");
+  env.insert("QT_QPA_PLATFORM", "wayland");
+  for (const auto& [name, value] : weston.ClientEnvironment()) env.insert(name, value);
+  child.setProcessEnvironment(env);
+  test::StartAgain(child, {"--inhibit-on-wayland"});
+  ASSERT_TRUE(child.waitForFinished(20000));
+  EXPECT_EQ(QString::fromUtf8(child.readAllStandardOutput()).trimmed(), "wayland 1");
+  EXPECT_EQ(service.NextLine(), "Inhibit Playing 41");
+  EXPECT_EQ(service.NextLine(), "UnInhibit 41");
+}
+
 const test::ChildMode kFakeScreenSaver("--fake-screen-saver", &RunFakeScreenSaver);
+const test::ChildMode kInhibitOnWayland("--inhibit-on-wayland", &RunInhibitOnWayland);
 const auto* const kBus = testing::AddGlobalTestEnvironment(new test::PrivateSessionBus);
 
 }  // namespace

@@ -32,13 +32,15 @@ class WindowStackingTest : public testing::Test {
     m_ours.show();
     m_other.show();
     // Managed by the window manager, and mapped as far as Qt knows: Qt defers an activation
-    // asked for before that, which would then come after the test's own requests.
+    // asked for before that, which would then come after the test's own requests. A window
+    // manager that has only just started may take its time on a busy machine: neither window
+    // was mapped after 10 s once, in a full run.
     ASSERT_TRUE(test::WaitUntil(
         [&] {
           return Index(m_ours) >= 0 && Index(m_other) >= 0 && m_ours.windowHandle()->isExposed() &&
                  m_other.windowHandle()->isExposed();
         },
-        10000))
+        30000))
         << "stacked at " << Index(m_ours) << " and " << Index(m_other) << ", exposed "
         << m_ours.windowHandle()->isExposed() << " and " << m_other.windowHandle()->isExposed();
   }

@@ -61,12 +61,12 @@ class VirtualDisplay {
 /// and a failed test gets vorn's log in its output.
 class VornProcess {
  public:
-  /// Installs vorn with the engine and, as `data`, the probe movie.
-  VornProcess() {
+  /// Installs vorn with the engine and, as `data`, the probe movie or `movie`.
+  explicit VornProcess(const QString& movie = VORN_PROBE_MOVIE) {
     const QString bin = QDir(VORN_RUNTIME_DIR).absolutePath();
     QFile::copy(bin + "/vorn", InstallPath("vorn"));
     QFile::link(bin + "/engine", InstallPath("engine"));
-    QFile::copy(VORN_PROBE_MOVIE, InstallPath("data"));
+    QFile::copy(movie, InstallPath("data"));
     QDir().mkpath(DataHome());
   }
 
@@ -86,6 +86,9 @@ class VornProcess {
 
   /// vorn's log so far, one line per event.
   QStringList Log() const { return ReadLines(InstallPath("stderr.txt")); }
+
+  /// vorn starts without the variable `name`, whatever the test's environment holds.
+  void UnsetEnvironment(const QString& name) { m_unset << name; }
 
   /// A box with `text` may come up.
   void ExpectBox(const QString& text) { m_expectedBoxes << text; }
@@ -123,12 +126,17 @@ class VornProcess {
       env.insert(name, value);
       m_env.insert(name, value);
     }
+    for (const QString& name : m_unset) env.remove(name);
     m_process.setProcessEnvironment(env);
     m_process.setStandardErrorFile(InstallPath("stderr.txt"), QIODevice::Append);
     m_clock.start();
     m_process.start(InstallPath("vorn"), arguments);
     return m_process.waitForStarted();
   }
+
+  /// The environment of the last Start() for the programs of its display: the test's own with
+  /// that display, without the home vorn was given.
+  const QProcessEnvironment& Environment() const { return m_env; }
 
   /// Milliseconds since Start().
   qint64 Elapsed() const { return m_clock.elapsed(); }
@@ -176,6 +184,29 @@ class VornProcess {
         .value(0);
   }
 
+  /// The id of vorn's message box: its visible window that stands for another one
+  /// (WM_TRANSIENT_FOR); empty when none came within `timeoutMs`.
+  QString MessageBoxId(int timeoutMs = 20000) const {
+    QString box;
+    WaitUntil(
+        [&] {
+          const QString ids =
+              Tool("xdotool", {"search", "--onlyvisible", "--pid", QString::number(Pid())})
+                  .value_or(QString());
+          for (const QString& id : ids.split('\n', Qt::SkipEmptyParts)) {
+            if (Tool("xprop", {"-id", id, "WM_TRANSIENT_FOR"})
+                    .value_or(QString())
+                    .contains("window id")) {
+              box = id;
+              return true;
+            }
+          }
+          return false;
+        },
+        timeoutMs);
+    return box;
+  }
+
   /// Asks the window to close the way the window manager's close button does.
   bool CloseWindow() const {
     const QString id = WindowId();
@@ -213,6 +244,7 @@ class VornProcess {
   QTemporaryDir m_install;
   QTemporaryDir m_home;
   QStringList m_expectedBoxes;
+  QStringList m_unset;
   QProcess m_process;
   QProcessEnvironment m_env;
   QElapsedTimer m_clock;

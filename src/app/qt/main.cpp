@@ -1,7 +1,10 @@
 // vorn: plays the game movie `data` that lies beside the executable.
 #include <QApplication>
 #include <QMessageBox>
+#include <cstring>
+#include <memory>
 
+#include "app/qt/game_definition.h"
 #include "app/qt/main_window_widget.h"
 #include "app/qt/qt_timer.h"
 #include "app/qt/startup.h"
@@ -13,14 +16,22 @@
 #include "platform/desktop/folders.h"
 #include "platform/desktop/key_repeat.h"
 #include "platform/desktop/window_coverage.h"
+#include "platform/desktop/window_system.h"
+#include "platform/display/compositor_display_surface.h"
 #include "platform/display/xrandr_display_surface.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
 #include "platform/flash/ruffle_flash_object.h"
 
 int main(int argc, char** argv) {
+  // Asked for the game definition alone, the program prints it and starts nothing, so that an
+  // installer or a package check can ask without a display.
+  if (argc == 2 && std::strcmp(argv[1], app::kGameDefinitionOption) == 0)
+    return app::PrintGameDefinition();
+  desktop::ChooseWindowSystemForThisProcess();
   flash::PrepareEngineProcess();
   QApplication app(argc, argv);
+  desktop::LogWhatTheDesktopLacks();
   // Start-up comes before any window. Without a usable Flash engine it has shown the warning,
   // and the game never starts.
   const app::StartupOutcome startup = app::RunStartup(QApplication::arguments().mid(1));
@@ -46,12 +57,16 @@ int main(int argc, char** argv) {
   flash::RuffleFlashObject flashObject(&window, flash::EngineFolder());
   // Behind other windows the movie plays on, but its frames need not be drawn.
   desktop::WindowCoverage coverage(&window, [&](bool covered) { flashObject.setCovered(covered); });
-  display::XRandrDisplaySurface surface(&window);
+  std::unique_ptr<display::DisplaySurface> surface;
+  if (desktop::RunsOnX11())
+    surface = std::make_unique<display::XRandrDisplaySurface>(&window);
+  else
+    surface = std::make_unique<display::CompositorDisplaySurface>(&window);
   media::QtSpeech speech;
   app::QtScreen screen;
   app::QtShell shell(&window);
   app::DiskSaveStore saves(dataFolder);
-  app::TfrmMain form(app::MainWindowParts{window, flashObject, surface, screen, shell, saves,
+  app::TfrmMain form(app::MainWindowParts{window, flashObject, *surface, screen, shell, saves,
                                           app::QtTimerFactory(), &speech,
                                           QCoreApplication::applicationDirPath(), trace.get()},
                      startup.values);

@@ -13,6 +13,7 @@
 #include "platform/desktop/screen_saver_inhibitor.h"
 #include "platform/desktop/user_activity.h"
 #include "platform/desktop/window_stacking.h"
+#include "platform/desktop/window_system.h"
 #include "platform/display/display_modes.h"
 #include "platform/os/process.h"
 
@@ -81,6 +82,12 @@ void MainWindowWidget::applyFlags(BorderStyle border, bool stayOnTop) {
   m_stayOnTop = stayOnTop;
   if (!testAttribute(Qt::WA_WState_Created)) {
     setWindowFlags(flagsFor(border, stayOnTop));
+    return;
+  }
+  if (!desktop::RunsOnX11()) {
+    // A compositor places and stacks its windows itself; a window without a border is what
+    // covers the screen, and only the compositor's full-screen state does that.
+    if (borderChanged) border == BorderStyle::None ? showFullScreen() : showNormal();
     return;
   }
   if (borderChanged) {
@@ -165,6 +172,14 @@ void MainWindowWidget::closeEvent(QCloseEvent* event) {
 
 void MainWindowWidget::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
+  // The window system's answer to what the window asked for, for whoever reads the log.
+  if (event->type() == QEvent::WindowStateChange) {
+    kLog.Info(QStringLiteral("the window is %1")
+                  .arg(isMinimized()    ? "minimised"
+                       : isFullScreen() ? "full screen"
+                       : isMaximized()  ? "maximised"
+                                        : "normal"));
+  }
   if (!m_form) return;
   if (event->type() == QEvent::ActivationChange) {
     m_form->ActivationChange();
@@ -231,6 +246,7 @@ void QtShell::releaseScreenSaver() {
 }
 
 void QtShell::grabMenuKey() {
+  if (!desktop::RunsOnX11()) return;  // said once at start
   if (!m_menuKey) m_menuKey = std::make_unique<desktop::MenuKeyGrab>();
   if (!m_menuKey->Grab())
     kLog.Info(

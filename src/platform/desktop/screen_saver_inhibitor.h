@@ -7,8 +7,8 @@ namespace desktop {
 
 /// Keeps the screen saver and display power-down away for as long as it is held: through the
 /// desktop's org.freedesktop.ScreenSaver service on the session bus when one answers, and
-/// through the X server's own screen-saver timer as well. Inert off the xcb platform. GUI
-/// thread only.
+/// on X11 through the X server's own screen-saver timer as well. On Wayland only the service
+/// can be asked; on other platforms (offscreen) it is inert. GUI thread only.
 class ScreenSaverInhibitor {
  public:
   ScreenSaverInhibitor();

@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QVariant>
 #include <optional>
 
@@ -88,10 +89,11 @@ ScreenSaverInhibitor::~ScreenSaverInhibitor() { Release(); }
 
 bool ScreenSaverInhibitor::Inhibit(const QString& reason) {
   if (Active()) return true;
-  // Off xcb there is no desktop of ours to keep awake.
-  if (!x11::AppConnection()) return false;
-  // Both: the desktop's service runs its own idle timer, and the server's blanking and power
-  // saving run whether or not such a service exists.
+  // On X11 both: the desktop's service runs its own idle timer, and the server's blanking and
+  // power saving run whether or not such a service exists. A Wayland compositor has only the
+  // service. Offscreen there is no desktop of ours to keep awake.
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("xcb") && platform != QLatin1String("wayland")) return false;
   Held held{InhibitOnBus(reason), SuspendServerSaver(true)};
   if (held.cookie || held.serverSuspended) m_held = std::make_unique<Held>(held);
   return Active();

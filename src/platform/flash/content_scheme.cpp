@@ -16,16 +16,6 @@ bool IsOrLiesBelow(const QString& folder, const QString& path) {
   return cleaned == root || cleaned.startsWith(root.endsWith('/') ? root : root + '/');
 }
 
-// The real file `path` names, when it lies inside the real `folder`.
-std::optional<QString> RealFileInside(const QString& folder, const QString& path) {
-  const QString root = QFileInfo(folder).canonicalFilePath();
-  const QFileInfo target(path);
-  const QString real = target.canonicalFilePath();  // empty when missing
-  if (root.isEmpty() || real.isEmpty() || !target.isFile() || !IsOrLiesBelow(root, real))
-    return std::nullopt;
-  return real;
-}
-
 // The confined folder that `path` enters on its way, links followed: the first one in which
 // one of its leading parts really lies. Empty when it enters none.
 QString ConfinedFolderOnTheWay(const QStringList& confinedFolders, const QString& path) {
@@ -48,7 +38,7 @@ QString ConfinedFolderOnTheWay(const QStringList& confinedFolders, const QString
 std::optional<QString> ServedFile(const ContentRoots& roots, const QStringList& trustedFolders,
                                   const QString& path) {
   const QString confined = ConfinedFolderOnTheWay(roots.confinedFolders, path);
-  if (!confined.isEmpty()) return RealFileInside(confined, path);
+  if (!confined.isEmpty()) return ConfinedFile(confined, path);
   for (const QString& folder : trustedFolders) {
     if (IsOrLiesBelow(folder, path) && QFileInfo(path).isFile()) return QDir::cleanPath(path);
   }
@@ -56,6 +46,15 @@ std::optional<QString> ServedFile(const ContentRoots& roots, const QStringList& 
 }
 
 }  // namespace
+
+std::optional<QString> ConfinedFile(const QString& folder, const QString& path) {
+  const QString root = QFileInfo(folder).canonicalFilePath();
+  const QFileInfo target(path);
+  const QString real = target.canonicalFilePath();  // empty when missing
+  if (root.isEmpty() || real.isEmpty() || !target.isFile() || !IsOrLiesBelow(root, real))
+    return std::nullopt;
+  return real;
+}
 
 std::optional<QString> ResolveContentUrl(const ContentRoots& roots, const QUrl& url) {
   if (url.host() != "app") return std::nullopt;
@@ -97,7 +96,17 @@ void ContentSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->fail(QWebEngineUrlRequestJob::RequestDenied);
     return;
   }
-  const auto path = ResolveContentUrl(m_roots, job->requestUrl());
+  static const QString kMemory = "/memory/";
+  const QUrl& url = job->requestUrl();
+  const QString requested = url.path(QUrl::FullyDecoded);
+  if (url.host() == "app" && requested.startsWith(kMemory)) {
+    if (m_memoryHandler)
+      m_memoryHandler(job, requested.mid(kMemory.size()));
+    else
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  const auto path = ResolveContentUrl(m_roots, url);
   if (!path) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QWebEngineUrlSchemeHandler>
+#include <functional>
 #include <optional>
 
 namespace flash {
@@ -12,6 +13,8 @@ namespace flash {
 ///   /engine/<relative path>   a file of the engine folder
 ///   /file/<absolute path>     a file below one of the install folders or the confined
 ///                             folders, reached by file URLs
+///   /memory/<path>            content the host answers itself (the scheme handler's memory
+///                             handler), such as a movie played from memory and its resources
 ///
 /// The install's own folders (the engine folder, the movie's folder) are trusted as
 /// installed: whoever installed the game wrote them, and a packaged game may well be links
@@ -28,21 +31,33 @@ struct ContentRoots {
 /// or leaves its folder ("..", an encoded "..", NUL, or a link out of a confined folder).
 std::optional<QString> ResolveContentUrl(const ContentRoots& roots, const QUrl& url);
 
+/// The file at `path` when it really lies inside `folder`, links resolved on both sides, "."
+/// and ".." too; std::nullopt when it is missing, is no file, or lies anywhere else.
+std::optional<QString> ConfinedFile(const QString& folder, const QString& path);
+
 /// The MIME type we serve a file with.
 QString ContentMimeType(const QString& fileName);
 
-/// Serves our scheme from the roots; every other request fails. Denied and missing files
-/// answer "not found" alike, so the movie cannot probe what exists outside its folders.
+/// Answers one GET request below /memory/: `path` is what follows "/memory/" in the URL's
+/// path, decoded. It replies to or fails the job, at once or later on the GUI thread.
+using MemoryRequestHandler = std::function<void(QWebEngineUrlRequestJob* job, const QString& path)>;
+
+/// Serves our scheme from the roots and the memory handler; every other request fails. Denied
+/// and missing files answer "not found" alike, so the movie cannot probe what exists outside
+/// its folders.
 class ContentSchemeHandler final : public QWebEngineUrlSchemeHandler {
   Q_OBJECT
  public:
   explicit ContentSchemeHandler(QObject* parent = nullptr);
 
   ContentRoots& roots() { return m_roots; }
+  /// Without one, every request below /memory/ fails.
+  void setMemoryHandler(MemoryRequestHandler handler) { m_memoryHandler = std::move(handler); }
   void requestStarted(QWebEngineUrlRequestJob* job) override;
 
  private:
   ContentRoots m_roots;
+  MemoryRequestHandler m_memoryHandler;
 };
 
 }  // namespace flash

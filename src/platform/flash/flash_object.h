@@ -50,7 +50,8 @@ class FlashObject {
 
   /// Starts loading and playing the movie file at `path` (any file name, .swf or not). The
   /// movie may read the files of its own folder, which is trusted as installed: links in it
-  /// are followed wherever they lead.
+  /// are followed wherever they lead. A movie set while another plays replaces it: the engine
+  /// starts afresh, as restart() does.
   virtual void setMovie(const QString& path) = 0;
   /// 0 show all, 1 no border, 2 exact fit, 3 no scale (drawn at its own pixel size).
   virtual void setScaleMode(int mode) = 0;

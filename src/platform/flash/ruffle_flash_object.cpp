@@ -192,9 +192,29 @@ void RuffleFlashObject::loadPage() {
 
 void RuffleFlashObject::setMovie(const QString& path) {
   const QFileInfo movie(path);
-  m_moviePath = movie.absoluteFilePath();
   QStringList& installed = m_scheme->roots().installFolders;
   if (!installed.contains(movie.absolutePath())) installed.append(movie.absolutePath());
+  playMovie(ContentUrl("/file", movie.absoluteFilePath()),
+            ContentUrl("/file", movie.absolutePath() + '/'));
+}
+
+void RuffleFlashObject::setMemoryHandler(MemoryRequestHandler handler) {
+  m_scheme->setMemoryHandler(std::move(handler));
+}
+
+void RuffleFlashObject::setMemoryMovie(const QString& path) {
+  playMovie(ContentUrl("/memory/", path),
+            ContentUrl("/memory/", path.left(path.lastIndexOf('/') + 1)));
+}
+
+void RuffleFlashObject::playMovie(const QString& url, const QString& base) {
+  m_movieUrl = url;
+  m_movieBase = base;
+  // The page plays one movie in its life: another one starts on a fresh page.
+  if (m_movieStarted) {
+    restart();
+    return;
+  }
   startMovieIfReady();
 }
 
@@ -231,11 +251,11 @@ void RuffleFlashObject::setFailureHandler(FailureHandler handler) {
 }
 
 void RuffleFlashObject::startMovieIfReady() {
-  if (!m_pageReady || m_movieStarted || m_destroyed || m_moviePath.isEmpty()) return;
+  if (!m_pageReady || m_movieStarted || m_destroyed || m_movieUrl.isEmpty()) return;
   m_movieStarted = true;
   QJsonObject options;
-  options["url"] = ContentUrl("/file", m_moviePath);
-  options["base"] = ContentUrl("/file", QFileInfo(m_moviePath).absolutePath() + '/');
+  options["url"] = m_movieUrl;
+  options["base"] = m_movieBase;
   options["fileBase"] = ContentUrl("/file/", "");
   options["scale"] = ScaleModeName(m_scaleMode);
   if (!qEnvironmentVariableIsEmpty("VORN_ENGINE_LOG")) options["logLevel"] = "warn";

@@ -5,6 +5,7 @@
 #include <QVector>
 #include <map>
 
+#include "platform/flash/content_scheme.h"
 #include "platform/flash/flash_object.h"
 
 class QWebEngineProfile;
@@ -45,6 +46,13 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   /// The widget that shows the movie (for screenshots and tests).
   QWidget* view() const;
 
+  /// Answers the page's requests below our scheme's memory folder (see ContentSchemeHandler).
+  void setMemoryHandler(MemoryRequestHandler handler);
+  /// Plays the movie that the memory handler answers for `path`, with the movie's relative
+  /// loads below it there too. `path` is the part of the URL after the memory folder, "/"
+  /// separated, as the handler will receive it.
+  void setMemoryMovie(const QString& path);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -56,6 +64,7 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   void send(const QString& entry);
   QString takeOutbox();
   void flushOutbox();
+  void playMovie(const QString& url, const QString& base);
   void startMovieIfReady();
   void failAllPending();
   void reportFailure(Failure failure);
@@ -67,7 +76,9 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   EnginePage* m_page = nullptr;
   QPointer<QWebEngineView> m_view;
 
-  QString m_moviePath;
+  // Our scheme's URL of the movie, and the base its relative loads start from.
+  QString m_movieUrl;
+  QString m_movieBase;
   int m_scaleMode = 0;
   bool m_pageReady = false;
   bool m_movieStarted = false;

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "files.h"
+#include "flashhost/engine/installed_engine_code_provider.h"
 #include "flashhost/flash_version.h"
 #include "platform/flash/engine_manifest.h"
 #include "qstring_printer.h"
@@ -56,7 +57,7 @@ TEST(FlashCheck, PacksTheVersionAndNeedsMajorTen) {
   for (const Version& c : cases) {
     flash::EngineManifest manifest;
     manifest.flashVersion = c.text;
-    const quint32 packed = InstalledFlashVersion(manifest);
+    const quint32 packed = flashhost::InstalledEngineFlashVersion(manifest);
     EXPECT_EQ(packed, c.packed) << c.text << " packed " << std::hex << packed;
 
     QTemporaryDir dir;
@@ -75,6 +76,7 @@ TEST(FlashCheck, FailsWithAReasonWhenTheEngineIsNotThere) {
   struct Broken {
     const char* why;
     std::function<bool(const QString&)> make;
+    const char* says = "";  // a part of the reason
   };
   const Broken cases[] = {
       {"no folder", [](const QString&) { return true; }},
@@ -91,6 +93,8 @@ TEST(FlashCheck, FailsWithAReasonWhenTheEngineIsNotThere) {
          return MakeEngineFolder(f, "32.0.0.0") && QFile::remove(f + "/ruffle/ruffle.js");
        }},
       {"three-part version", [](const QString& f) { return MakeEngineFolder(f, "32.0.0"); }},
+      {"letter in a part", [](const QString& f) { return MakeEngineFolder(f, "32.0.0.4x"); },
+       "part 4 \"4x\" of \"32.0.0.4x\" is not a number"},
   };
   for (const Broken& c : cases) {
     const QString folder = root.filePath(c.why);
@@ -98,6 +102,7 @@ TEST(FlashCheck, FailsWithAReasonWhenTheEngineIsNotThere) {
     vorn::Error reason;
     EXPECT_FALSE(CheckFlash(folder, &reason)) << c.why;
     EXPECT_TRUE(reason.isSet()) << c.why;
+    EXPECT_TRUE(reason.message().contains(c.says)) << c.why << ": " << reason.message();
   }
 
   ASSERT_TRUE(MakeEngineFolder(root.filePath("good"), "32.0.0.0"));

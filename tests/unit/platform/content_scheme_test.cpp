@@ -112,5 +112,30 @@ TEST_F(ContentPaths, ASaveFolderInsideTheMoviesFolderStaysConfined) {
   EXPECT_EQ(Served("vorn://app/file" + Path("movie2/sibling.txt")), "movie2/sibling.txt");
 }
 
+// A folder that serves only what really lies in it, as a control's base folder does: paths
+// with ".." are resolved, not refused, and count where they really lead, as links do.
+TEST_F(ContentPaths, AConfinedFileReallyLiesInItsFolder) {
+  const Case cases[] = {
+      {"save/ok.txt", "save/ok.txt"},
+      {"save/in.txt", "save/ok.txt"},
+      {"save/../save/ok.txt", "save/ok.txt"},
+      {"movie/saves/ok.txt", "save/ok.txt"},
+      {"save/out.txt", "refused"},
+      {"save/dir/secret.txt", "refused"},
+      {"save/../outside/secret.txt", "refused"},
+      {"save//../outside/secret.txt", "refused"},
+      {"save/dir/../save/ok.txt", "save/ok.txt"},
+      {"save", "refused"},
+      {"save/missing.txt", "refused"},
+  };
+  for (const char* folder : {"save", "movie/saves"}) {
+    for (const Case& c : cases) {
+      const auto file = ConfinedFile(Path(folder), Path(c.url));
+      const std::string served = file ? test::ReadBytes(*file).toStdString() : "refused";
+      EXPECT_EQ(served, c.served) << folder << " " << c.url;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace flash
