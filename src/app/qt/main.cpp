@@ -15,6 +15,7 @@
 #include "media/qt_speech.h"
 #include "platform/desktop/folders.h"
 #include "platform/desktop/key_repeat.h"
+#include "platform/desktop/window_coverage.h"
 #include "platform/desktop/window_system.h"
 #include "platform/display/compositor_display_surface.h"
 #include "platform/display/xrandr_display_surface.h"
@@ -54,6 +55,8 @@ int main(int argc, char** argv) {
   const auto trace = bridge::ProtocolTrace::FromEnvironment();
   app::MainWindowWidget window;
   flash::RuffleFlashObject flashObject(&window, flash::EngineFolder());
+  // Behind other windows the movie plays on, but its frames need not be drawn.
+  desktop::WindowCoverage coverage(&window, [&](bool covered) { flashObject.setCovered(covered); });
   std::unique_ptr<display::DisplaySurface> surface;
   if (desktop::RunsOnX11())
     surface = std::make_unique<display::XRandrDisplaySurface>(&window);

@@ -186,6 +186,7 @@ QWidget* RuffleFlashObject::view() const { return m_view; }
 
 void RuffleFlashObject::loadPage() {
   ++m_pageGeneration;
+  m_callsToPage = 0;
   m_page->load(QUrl(ContentUrl("/engine/", "player.html")));
 }
 
@@ -272,11 +273,44 @@ void RuffleFlashObject::callFunction(const bridge::InvokeCall& call, Completion 
         Qt::QueuedConnection);
     return;
   }
-  const quint64 id = m_nextCallId++;
-  m_pending.emplace(id, std::move(done));
-  m_outbox.push_back(
-      QJsonDocument(QJsonArray{double(id), call.name, TaggedArguments(call.arguments)})
-          .toJson(QJsonDocument::Compact));
+  // The page numbers the calls in the order they reach it, which is the order they are sent
+  // in: the number stays out of the script, so that a call sent again in the same words runs
+  // a script the page has compiled before.
+  m_pending.emplace(++m_callsToPage, std::move(done));
+  send(QJsonDocument(QJsonArray{call.name, TaggedArguments(call.arguments)})
+           .toJson(QJsonDocument::Compact));
+}
+
+// The engine stops and goes on in the same queue as the calls, so that each takes effect
+// exactly between the calls made before and after it.
+void RuffleFlashObject::setSuspended(bool suspended) {
+  if (suspended == m_suspended || m_destroyed || m_failed) return;
+  m_suspended = suspended;
+  if (suspended) {
+    send(QStringLiteral(R"({"suspend":%1})").arg(++m_suspensions));
+    return;
+  }
+  // Shown before it goes on: the engine then draws its next frame as it plays.
+  m_engineStopped = false;
+  updatePageVisibility();
+  send(R"({"resume":true})");
+}
+
+void RuffleFlashObject::setCovered(bool covered) {
+  m_covered = covered;
+  updatePageVisibility();
+}
+
+// A hidden page draws no frames, and the engine plays on from a timer of its own. It is hidden
+// for a suspension only once the page said the engine stands still: hidden while it plays,
+// the engine would start that timer, which then ticks on even while it stands still.
+void RuffleFlashObject::updatePageVisibility() {
+  if (m_destroyed || !m_page) return;
+  m_page->setVisible(!m_covered && !m_engineStopped);
+}
+
+void RuffleFlashObject::send(const QString& entry) {
+  m_outbox.push_back(entry);
   // While the page waits in a prompt, new calls travel back as its answer and run before the
   // movie's call returns, unless earlier batches are still on their way: those come first.
   if (m_promptDepth > 0 && m_unackedDeliveries == 0) return;
@@ -337,6 +371,13 @@ void RuffleFlashObject::completeCalls(const QString& resultsJson) {
   const QJsonArray results = QJsonDocument::fromJson(resultsJson.toUtf8()).array();
   for (const QJsonValue& entry : results) {
     const QJsonArray result = entry.toArray();
+    if (result.at(0) == QJsonValue("stopped")) {
+      if (m_suspended && static_cast<quint64>(result.at(1).toDouble()) == m_suspensions) {
+        m_engineStopped = true;
+        updatePageVisibility();
+      }
+      continue;
+    }
     const auto it = m_pending.find(static_cast<quint64>(result.at(0).toDouble()));
     if (it == m_pending.end()) continue;
     Completion done = std::move(it->second);
@@ -375,7 +416,11 @@ void RuffleFlashObject::reportFailure(Failure failure) {
 
 void RuffleFlashObject::restart() {
   if (m_destroyed) return;
+  failAllPending();  // numbered for the page that is going
   m_failed = false;
+  m_suspended = false;
+  m_engineStopped = false;
+  updatePageVisibility();
   m_pageReady = false;
   m_movieStarted = false;
   m_unackedDeliveries = 0;
@@ -403,6 +448,14 @@ void RuffleFlashObject::watchInputOf(QObject* widget) {
 }
 
 bool RuffleFlashObject::eventFilter(QObject* watched, QEvent* event) {
+  // The window system hides the view when its window is minimised, and shows it again; the
+  // view would hide the page at once, before the movie heard of its pause. Whether the page is
+  // seen follows setSuspended() and setCovered() instead.
+  if ((event->type() == QEvent::Hide || event->type() == QEvent::Show) && event->spontaneous())
+    return true;
+  // The view's own show makes the page seen; covered or suspended, it is not.
+  if (event->type() == QEvent::Show && watched == m_view)
+    QMetaObject::invokeMethod(this, &RuffleFlashObject::updatePageVisibility, Qt::QueuedConnection);
   if (event->type() == QEvent::ChildAdded && watched == m_view) {
     QObject* child = static_cast<QChildEvent*>(event)->child();
     if (child->isWidgetType()) watchInputOf(child);
