@@ -9,8 +9,8 @@
 # from memory beside the same from its file (memory_movie_bench); then the host's own work
 # without the engine: the movie's requests through the dispatch (dispatch_bench), the start-up
 # work before the engine loads (startup_bench), and the Flash hosting component's loader
-# mapping a large module (pe_loader_bench) and its content provider carrying a large movie
-# (content_provider_bench).
+# mapping a large module (pe_loader_bench), its content provider carrying a large movie
+# (content_provider_bench) and its wave write hook scaling 16-bit audio (wave_scaling_bench).
 #
 #   bench/run.sh [BUILD_DIR]     (default: build; built beforehand, this script builds nothing)
 #
@@ -138,7 +138,8 @@ fi
 
 # The host's own work on fakes of its surroundings: no engine and no display. Their tables
 # follow the ones above.
-for name in dispatch_bench startup_bench pe_loader_bench content_provider_bench; do
+for name in dispatch_bench startup_bench pe_loader_bench content_provider_bench \
+  wave_scaling_bench; do
   echo
   if [ ! -x "$bin/$name" ]; then
     echo "$name: skipped, $build/bin/$name is not built"

@@ -31,10 +31,13 @@ void ShowFlashWarning(const Config& config) {
 
 }  // namespace
 
-StartupOutcome RunStartup(const QStringList& arguments) {
+StartupOutcome RunStartup(const QStringList& arguments,
+                          flashhost::TContentManager& contentManager) {
   StartupOutcome outcome;
   outcome.values = ReadStartupValues(arguments, LoadConfig(QCoreApplication::applicationDirPath()));
-  outcome.playerControl = std::make_unique<flashhost::TFlashPlayerControl>();
+  // Without a Flash object: nothing uses this control, and an engine page of its own would only
+  // delay the game's first frame.
+  outcome.playerControl = std::make_unique<flashhost::TFlashPlayerControl>(nullptr, contentManager);
 
   vorn::Error error;
   outcome.flashUsable = CheckFlash(flash::EngineFolder(), &error);

@@ -19,10 +19,11 @@ struct StartupOutcome {
   bool flashUsable = false;
 };
 
-/// Runs once, after the QApplication exists and before any window: reads `arguments` (without
-/// the program name) and the configuration beside the executable, creates the player control and
-/// runs the Flash check. When the check fails, says why on stderr, shows the Flash warning modally
+/// Runs once, after the QApplication and the Flash hosting component's start-up and before any
+/// window: reads `arguments` (without the program name) and the configuration beside the
+/// executable, creates the player control (on the component's `contentManager`) and runs the
+/// Flash check. When the check fails, says why on stderr, shows the Flash warning modally
 /// and opens the configured download link when the user chose Ok.
-StartupOutcome RunStartup(const QStringList& arguments);
+StartupOutcome RunStartup(const QStringList& arguments, flashhost::TContentManager& contentManager);
 
 }  // namespace app
