@@ -183,10 +183,11 @@ class FlashObject final : public flashhost::win32::IShockwaveFlash,
   void MovieProgress(long percent);
   /// Takes the bytes of the finished load; an empty or failed load leaves the old movie.
   void MovieLoaded(char* bytes, int size);
-  /// The window's menu setting, which decides whether a right-button release shows it.
-  bool MenuEnabled() const { return m_menu != VARIANT_FALSE; }
   long BackgroundColor() const { return m_backgroundColor; }
   HMENU ContextMenu() const { return m_contextMenu; }
+  /// Where a Flash control would open its menu, the window counts the request.
+  void CountMenuRequest() { ++m_menuRequests; }
+  int MenuRequests() const { return m_menuRequests; }
 
  private:
   FlashObject();
@@ -203,6 +204,7 @@ class FlashObject final : public flashhost::win32::IShockwaveFlash,
   IOleInPlaceSite* m_inPlaceSite = nullptr;
   HWND m_window = nullptr;
   HMENU m_contextMenu = nullptr;
+  int m_menuRequests = 0;
   SIZEL m_extent{2646, 2646};  // 100 x 100 pixels at 96 per inch, in HIMETRIC
 
   Movie m_movie;

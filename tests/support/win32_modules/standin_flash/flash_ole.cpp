@@ -57,7 +57,12 @@ ULONG FlashObject::AddRef() { return static_cast<ULONG>(InterlockedIncrement(&m_
 
 ULONG FlashObject::Release() {
   const LONG left = InterlockedDecrement(&m_references);
-  if (left == 0) delete this;
+  if (left == 0) {
+    // Kept above zero while it goes: a site its destructor tells may take and give back
+    // references.
+    m_references = 1;
+    delete this;
+  }
   return static_cast<ULONG>(left);
 }
 

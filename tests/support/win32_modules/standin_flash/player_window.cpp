@@ -16,15 +16,14 @@ LRESULT CALLBACK PlayerWindowProcedure(HWND window, UINT message, WPARAM wParam,
   switch (message) {
     case VORN_STANDIN_GET_MENU_MESSAGE:
       return reinterpret_cast<LRESULT>(owner ? owner->ContextMenu() : nullptr);
+    case VORN_STANDIN_GET_MENU_REQUESTS_MESSAGE:
+      return owner ? owner->MenuRequests() : 0;
     case WM_RBUTTONUP:
-      // As a Flash control does: its own menu at the click, unless the Menu property is off.
-      if (owner && owner->MenuEnabled() && owner->ContextMenu()) {
-        POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        ClientToScreen(window, &at);
-        TrackPopupMenu(GetSubMenu(owner->ContextMenu(), 0), TPM_RIGHTBUTTON, at.x, at.y, 0, window,
-                       nullptr);
-      }
+      if (owner) owner->CountMenuRequest();
       return 0;
+    case WM_KEYDOWN:
+      if (owner && wParam == VK_APPS) owner->CountMenuRequest();
+      break;
     case WM_PAINT: {
       PAINTSTRUCT paint;
       const HDC context = BeginPaint(window, &paint);

@@ -24,15 +24,19 @@
 
 /* The window class it registers with RegisterClassExA under its own instance handle. */
 #define VORN_STANDIN_WINDOW_CLASS "VornStandinFlashWindow"
-/* A message its window answers with the menu handle it loaded (0 when LoadMenuA failed). */
-#define VORN_STANDIN_GET_MENU_MESSAGE 0x8001 /* WM_APP + 1 */
+/* Messages its window answers: the menu handle it loaded (0 when LoadMenuA failed), and how
+   many times its menu was asked for (right-button releases and context-menu key presses that
+   reached it). It does not open the menu: a modal menu would wait for a click no test makes. */
+#define VORN_STANDIN_GET_MENU_MESSAGE 0x8001          /* WM_APP + 1 */
+#define VORN_STANDIN_GET_MENU_REQUESTS_MESSAGE 0x8002 /* WM_APP + 2 */
 
 /* The movie format (README.md): a text file whose first line is this. */
 #define VORN_STANDIN_MOVIE_MAGIC "standin-movie"
 /* Variables the control sets itself, read with GetVariable. */
-#define VORN_STANDIN_GENERATED_CODE_VARIABLE "standin.generatedCode" /* "42" or "not executable" \
-                                                                      */
-#define VORN_STANDIN_RETURN_VALUE_VARIABLE "standin.returnValue"     /* the last SetReturnValue */
+#define VORN_STANDIN_GENERATED_CODE_VARIABLE                                                 \
+  "standin.generatedCode"                                        /* "42" or "not executable" \
+                                                                  */
+#define VORN_STANDIN_RETURN_VALUE_VARIABLE "standin.returnValue" /* the last SetReturnValue */
 #define VORN_STANDIN_GENERATED_CODE_RESULT 42
 
 #endif

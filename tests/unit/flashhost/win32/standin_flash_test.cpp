@@ -425,6 +425,19 @@ TEST_F(StandinFlashTest, InPlaceActivationMakesItsWindowOfAClassOfItsOwnInstance
   EXPECT_EQ(placed.right - placed.left, 100);
   EXPECT_EQ(placed.bottom - placed.top, 50);
   EXPECT_EQ(site.calls, (std::vector<std::string>{"activate", "show"}));
+  // Its cursor and menu, from its own resources (Wine's own loading reads a module mapped from
+  // memory too).
+  EXPECT_NE(GetClassLongPtrA(window, GCLP_HCURSOR), 0);
+  const auto menu =
+      reinterpret_cast<HMENU>(SendMessageA(window, VORN_STANDIN_GET_MENU_MESSAGE, 0, 0));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(GetMenuItemID(GetSubMenu(menu, 0), 0), VORN_STANDIN_MENU_ITEM_ID);
+
+  // Where a Flash control opens its menu, the stand-in counts the request.
+  SendMessageA(window, WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+  SendMessageA(window, WM_KEYDOWN, VK_APPS, 0);
+  SendMessageA(window, WM_KEYDOWN, VK_SPACE, 0);
+  EXPECT_EQ(SendMessageA(window, VORN_STANDIN_GET_MENU_REQUESTS_MESSAGE, 0, 0), 2);
 
   // Closed, the object destroys its window and tells the site.
   EXPECT_EQ(standin.ole()->Close(OLECLOSE_NOSAVE), S_OK);
