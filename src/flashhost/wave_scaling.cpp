@@ -49,7 +49,10 @@ void Scale16(std::span<std::uint8_t> buffer, int volume) {
 void ScaleWaveBuffer(std::span<std::uint8_t> buffer, std::uint32_t bytesPerSample, int volume,
                      bool audioOn) {
   if (!audioOn) {
-    std::fill(buffer.begin(), buffer.end(), std::uint8_t{0});
+    // 8-bit samples are unsigned and silent at 128; 0 there is the loudest negative value, a
+    // click followed by a constant offset. Every other width is signed, silent at 0.
+    std::fill(buffer.begin(), buffer.end(),
+              static_cast<std::uint8_t>(bytesPerSample == 1 ? 128 : 0));
     return;
   }
   // Above 100 a sample would leave its range and wrap round into noise.

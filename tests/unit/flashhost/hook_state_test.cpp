@@ -81,7 +81,10 @@ TEST(ScaleWaveBufferTest, Table) {
       {"16-bit above 100 is full volume", 2, 250, true, full16, full16},
       {"32-bit unchanged", 4, 60, true, wide, wide},
       {"3 bytes per sample unchanged", 3, 60, true, wide, wide},
-      {"switch off: zeros, 8-bit", 1, 100, false, {128, 255, 3}, {0, 0, 0}},
+      // Unsigned 8-bit silence is 128: 0 would be a click and an offset.
+      {"switch off: 8-bit silent at 128", 1, 100, false, {128, 255, 3, 0}, {128, 128, 128, 128}},
+      {"switch off: zeros, 16-bit", 2, 60, false, WithOddByte(full16, 0xAB),
+       Bytes(full16.size() + 1, 0)},
       {"switch off: zeros, 32-bit", 4, 100, false, wide, Bytes(wide.size(), 0)},
       {"empty", 2, 60, true, {}, {}},
   };
