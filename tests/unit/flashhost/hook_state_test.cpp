@@ -1,6 +1,7 @@
 // The import hooks' two maps and the write hook's scaling of audio buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -92,6 +93,43 @@ TEST(ScaleWaveBufferTest, Table) {
     Bytes buffer = c.in;
     flashhost::ScaleWaveBuffer(buffer, c.bytesPerSample, c.volume, c.audioOn);
     EXPECT_EQ(buffer, c.out) << c.what;
+  }
+}
+
+// Every 16-bit sample at every volume against the plain integer expression. The samples go
+// through buffers of every length from 0 to 47 samples, each with a trailing odd byte and at an
+// odd address, so the 16- and 8-lane loops, their remainders and the scalar tail all run, with
+// unaligned memory.
+TEST(ScaleWaveBufferTest, EverySampleAtEveryVolumeTruncatesTowardZero) {
+  constexpr std::size_t kLongest = 47;
+  constexpr std::uint8_t kOddByte = 0x5A;
+  Bytes buffer(2 * kLongest + 2);
+  for (int volume = 0; volume <= flashhost::kFullVolume; ++volume) {
+    int mismatches = 0;
+    int next = -32768;
+    for (std::size_t length = 0; next <= 32767; length = (length + 1) % (kLongest + 1)) {
+      const std::size_t count = std::min<std::size_t>(length, 32768 - next);
+      std::uint8_t* bytes = buffer.data() + 1;
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto sample = static_cast<std::uint16_t>(next + static_cast<int>(i));
+        bytes[2 * i] = static_cast<std::uint8_t>(sample & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(sample >> 8);
+      }
+      bytes[2 * count] = kOddByte;
+      flashhost::ScaleWaveBuffer({bytes, 2 * count + 1}, 2, volume, true);
+      for (std::size_t i = 0; i < count; ++i) {
+        const int sample = next + static_cast<int>(i);
+        const auto got = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        const int expected = sample * volume / flashhost::kFullVolume;
+        if (got != expected && ++mismatches <= 5) {
+          ADD_FAILURE() << sample << " at volume " << volume << " gave " << got << ", not "
+                        << expected << " (buffer of " << count << " samples)";
+        }
+      }
+      EXPECT_EQ(bytes[2 * count], kOddByte) << "buffer of " << count << " samples";
+      next += static_cast<int>(count);
+    }
+    EXPECT_EQ(mismatches, 0) << "at volume " << volume;
   }
 }
 
