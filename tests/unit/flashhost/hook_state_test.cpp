@@ -1,6 +1,7 @@
 // The import hooks' two maps and the write hook's scaling of audio buffers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -81,7 +82,10 @@ TEST(ScaleWaveBufferTest, Table) {
       {"16-bit above 100 is full volume", 2, 250, true, full16, full16},
       {"32-bit unchanged", 4, 60, true, wide, wide},
       {"3 bytes per sample unchanged", 3, 60, true, wide, wide},
-      {"switch off: zeros, 8-bit", 1, 100, false, {128, 255, 3}, {0, 0, 0}},
+      // Unsigned 8-bit silence is 128: 0 would be a click and an offset.
+      {"switch off: 8-bit silent at 128", 1, 100, false, {128, 255, 3, 0}, {128, 128, 128, 128}},
+      {"switch off: zeros, 16-bit", 2, 60, false, WithOddByte(full16, 0xAB),
+       Bytes(full16.size() + 1, 0)},
       {"switch off: zeros, 32-bit", 4, 100, false, wide, Bytes(wide.size(), 0)},
       {"empty", 2, 60, true, {}, {}},
   };
@@ -89,6 +93,43 @@ TEST(ScaleWaveBufferTest, Table) {
     Bytes buffer = c.in;
     flashhost::ScaleWaveBuffer(buffer, c.bytesPerSample, c.volume, c.audioOn);
     EXPECT_EQ(buffer, c.out) << c.what;
+  }
+}
+
+// Every 16-bit sample at every volume against the plain integer expression. The samples go
+// through buffers of every length from 0 to 47 samples, each with a trailing odd byte and at an
+// odd address, so the 16- and 8-lane loops, their remainders and the scalar tail all run, with
+// unaligned memory.
+TEST(ScaleWaveBufferTest, EverySampleAtEveryVolumeTruncatesTowardZero) {
+  constexpr std::size_t kLongest = 47;
+  constexpr std::uint8_t kOddByte = 0x5A;
+  Bytes buffer(2 * kLongest + 2);
+  for (int volume = 0; volume <= flashhost::kFullVolume; ++volume) {
+    int mismatches = 0;
+    int next = -32768;
+    for (std::size_t length = 0; next <= 32767; length = (length + 1) % (kLongest + 1)) {
+      const std::size_t count = std::min<std::size_t>(length, 32768 - next);
+      std::uint8_t* bytes = buffer.data() + 1;
+      for (std::size_t i = 0; i < count; ++i) {
+        const auto sample = static_cast<std::uint16_t>(next + static_cast<int>(i));
+        bytes[2 * i] = static_cast<std::uint8_t>(sample & 0xFF);
+        bytes[2 * i + 1] = static_cast<std::uint8_t>(sample >> 8);
+      }
+      bytes[2 * count] = kOddByte;
+      flashhost::ScaleWaveBuffer({bytes, 2 * count + 1}, 2, volume, true);
+      for (std::size_t i = 0; i < count; ++i) {
+        const int sample = next + static_cast<int>(i);
+        const auto got = static_cast<std::int16_t>(bytes[2 * i] | bytes[2 * i + 1] << 8);
+        const int expected = sample * volume / flashhost::kFullVolume;
+        if (got != expected && ++mismatches <= 5) {
+          ADD_FAILURE() << sample << " at volume " << volume << " gave " << got << ", not "
+                        << expected << " (buffer of " << count << " samples)";
+        }
+      }
+      EXPECT_EQ(bytes[2 * count], kOddByte) << "buffer of " << count << " samples";
+      next += static_cast<int>(count);
+    }
+    EXPECT_EQ(mismatches, 0) << "at volume " << volume;
   }
 }
 
