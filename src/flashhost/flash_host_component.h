@@ -74,6 +74,11 @@ class FlashHostComponent {
   /// The platform, once it has obtained its libraries: the hooks call the system through what
   /// it found.
   ComponentPlatform* Platform() const { return Made(9) ? m_platform.get() : nullptr; }
+  /// The wave devices the module opened, with the bytes per sample of each; read it with the
+  /// lock held.
+  const TMapCardinal2Cardinal* SampleWidths() const {
+    return Made(11) ? m_sampleWidths.get() : nullptr;
+  }
   /// The audio switch and the volume; nothing changes them after start-up.
   bool AudioOn() const { return m_audioOn; }
   int Volume() const { return m_volume; }
