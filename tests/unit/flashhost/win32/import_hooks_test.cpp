@@ -175,6 +175,33 @@ TEST_F(ImportHooksTest, AClassIsRegisteredUnderTheHostWithItsNewNameAndAgainAfte
   DestroyWindow(window);
 }
 
+TEST(ImportHooksModulesTest, TwoModulesHoldingTheComponentRegisterDifferentClassNames) {
+  using RegisterFunction = BOOL (*)(const char*, char*, DWORD);
+  const char* const paths[] = {VORN_COMPONENT_MODULE_A, VORN_COMPONENT_MODULE_B};
+  HMODULE modules[2] = {};
+  std::string names[2];
+  for (int i = 0; i < 2; ++i) {
+    modules[i] = LoadLibraryA(paths[i]);
+    ASSERT_NE(modules[i], nullptr) << paths[i];
+    const auto registerClass = reinterpret_cast<RegisterFunction>(
+        reinterpret_cast<void*>(GetProcAddress(modules[i], "VornRegisterFlashWindowClass")));
+    ASSERT_NE(registerClass, nullptr) << paths[i];
+    char name[256] = {};
+    ASSERT_TRUE(registerClass("VornFlashWindow", name, sizeof name)) << paths[i];
+    names[i] = name;
+    // Under the module that holds the component, with the number of that module's copy.
+    WNDCLASSEXA found{};
+    found.cbSize = sizeof found;
+    EXPECT_TRUE(GetClassInfoExA(modules[i], name, &found)) << name;
+    EXPECT_THAT(names[i], testing::StartsWith("FlashPlayerControl_VornFlashWindow_"));
+  }
+  EXPECT_NE(names[0], names[1]);
+  for (int i = 0; i < 2; ++i) {
+    UnregisterClassA(names[i].c_str(), modules[i]);
+    FreeLibrary(modules[i]);
+  }
+}
+
 TEST_F(ImportHooksTest, AnAtomOrANameNotInTheMapPassesThroughWindowCreation) {
   WNDCLASSEXA description{};
   description.cbSize = sizeof description;
