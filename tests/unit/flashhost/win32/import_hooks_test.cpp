@@ -114,6 +114,43 @@ TEST(ComponentStartupTest, AMissingSystemLibraryOrFunctionEndsStartupWithItsMess
   }
 }
 
+TEST(ComponentStartupTest, TheModulesMonikersCallTheUrlmonStartupLoaded) {
+  // The counting library stands for urlmon.dll: what start-up found in it is what the monikers
+  // of the module call, not this program's own import of urlmon.
+  FlashHostComponent component;
+  Error error;
+  ASSERT_TRUE(component.Startup(PlatformWithoutFlash({VORN_COUNTING_URLMON, "user32.dll"}), &error))
+      << error.message();
+  const HMODULE counting = GetModuleHandleA("counting_urlmon.dll");
+  ASSERT_NE(counting, nullptr);
+  using Count = LONG (*)();
+  const auto monikersMade = reinterpret_cast<Count>(
+      reinterpret_cast<void*>(GetProcAddress(counting, "CountedUrlMonikers")));
+  const auto callbacksRegistered = reinterpret_cast<Count>(
+      reinterpret_cast<void*>(GetProcAddress(counting, "CountedCallbackRegistrations")));
+  ASSERT_TRUE(monikersMade && callbacksRegistered);
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+
+  IMoniker* moniker = nullptr;
+  const std::string fake =
+      "file:///Z:/FromMemory/" + std::string(flashhost::kMemoryPathMarker) + "/99/a.swf";
+  ASSERT_EQ(flashhost::win32::CreateURLMonikerHook(
+                component, nullptr, std::wstring(fake.begin(), fake.end()).c_str(), &moniker),
+            S_OK);
+  EXPECT_EQ(monikersMade(), 1) << "its inner moniker";
+  IBindCtx* bindContext = nullptr;
+  ASSERT_EQ(CreateBindCtx(0, &bindContext), S_OK);
+  IStream* stream = nullptr;
+  // No control owns the fake path: the bind fails, after the moniker has stood in the context.
+  EXPECT_EQ(
+      moniker->BindToStorage(bindContext, nullptr, IID_IStream, reinterpret_cast<void**>(&stream)),
+      E_FAIL);
+  EXPECT_EQ(callbacksRegistered(), 1);
+  bindContext->Release();
+  moniker->Release();
+  CoUninitialize();
+}
+
 class ImportHooksTest : public testing::Test {
  protected:
   void SetUp() override {
