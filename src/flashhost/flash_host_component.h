@@ -71,6 +71,14 @@ class FlashHostComponent {
   TFlashOCXCodeProvider* CodeProvider() const { return Made(1) ? m_codeProvider.get() : nullptr; }
   TMapString2String* ClassNames() const { return Made(2) ? m_classNames.get() : nullptr; }
   TContentManager* ContentManager() const { return Made(3) ? m_contentManager.get() : nullptr; }
+  /// The platform, once it has obtained its libraries: the hooks call the system through what
+  /// it found.
+  ComponentPlatform* Platform() const { return Made(9) ? m_platform.get() : nullptr; }
+  /// The wave devices the module opened, with the bytes per sample of each; read it with the
+  /// lock held.
+  const TMapCardinal2Cardinal* SampleWidths() const {
+    return Made(11) ? m_sampleWidths.get() : nullptr;
+  }
   /// The audio switch and the volume; nothing changes them after start-up.
   bool AudioOn() const { return m_audioOn; }
   int Volume() const { return m_volume; }

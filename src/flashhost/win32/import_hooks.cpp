@@ -6,6 +6,7 @@
 #include "flashhost/pe_resources.h"
 #include "flashhost/win32/file_hook.h"
 #include "flashhost/win32/tmymoniker.h"
+#include "flashhost/win32/win32_component_platform.h"
 #include "flashhost/win32/win32_locales.h"
 
 // The headers of the module this code is linked into, placed by the linker.
@@ -162,9 +163,10 @@ HANDLE CreateFileHook(FlashHostComponent& component, LPCSTR fileName, DWORD acce
 
 HRESULT CreateURLMonikerHook(FlashHostComponent& component, IMoniker* context, LPCWSTR url,
                              IMoniker** moniker) {
-  if (TContentManager* manager = component.ContentManager()) {
-    return CreateURLMonikerHook(*manager, context, url, moniker);
-  }
+  TContentManager* manager = component.ContentManager();
+  const auto* platform = dynamic_cast<const Win32ComponentPlatform*>(component.Platform());
+  if (manager && platform)
+    return CreateURLMonikerHook(*manager, platform->Urlmon(), context, url, moniker);
   return CreateURLMoniker(context, url, moniker);
 }
 

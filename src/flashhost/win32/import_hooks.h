@@ -53,7 +53,8 @@ MMRESULT WaveOutWriteHook(FlashHostComponent& component, HWAVEOUT device, LPWAVE
 HANDLE CreateFileHook(FlashHostComponent& component, LPCSTR fileName, DWORD access, DWORD shareMode,
                       LPSECURITY_ATTRIBUTES security, DWORD creation, DWORD flags,
                       HANDLE templateFile);
-/// The content manager's CreateURLMonikerHook.
+/// The content manager's CreateURLMonikerHook, over the urlmon functions start-up found (the
+/// platform's); urlmon's CreateURLMoniker itself until start-up has both.
 HRESULT CreateURLMonikerHook(FlashHostComponent& component, IMoniker* context, LPCWSTR url,
                              IMoniker** moniker);
 

@@ -11,12 +11,18 @@ namespace {
 // with the player's own arguments (the player's callback is in the bind context again).
 class UrlmonBinding final : public SystemBinding {
  public:
-  UrlmonBinding(IMoniker* context, IBindCtx* bindContext, IMoniker* left, REFIID id, void** object)
-      : m_context(context), m_bindContext(bindContext), m_left(left), m_id(id), m_object(object) {}
+  UrlmonBinding(const UrlmonFunctions& urlmon, IMoniker* context, IBindCtx* bindContext,
+                IMoniker* left, REFIID id, void** object)
+      : m_urlmon(urlmon),
+        m_context(context),
+        m_bindContext(bindContext),
+        m_left(left),
+        m_id(id),
+        m_object(object) {}
 
   HResult BindToStorage(const std::string& url) override {
     IMoniker* moniker = nullptr;
-    const HRESULT made = CreateURLMoniker(m_context, Utf8ToWide(url).c_str(), &moniker);
+    const HRESULT made = m_urlmon.createUrlMoniker(m_context, Utf8ToWide(url).c_str(), &moniker);
     if (FAILED(made) || !moniker) return FAILED(made) ? made : E_FAIL;
     const HRESULT result = moniker->BindToStorage(m_bindContext, m_left, m_id, m_object);
     moniker->Release();
@@ -24,6 +30,7 @@ class UrlmonBinding final : public SystemBinding {
   }
 
  private:
+  const UrlmonFunctions& m_urlmon;
   IMoniker* m_context;
   IBindCtx* m_bindContext;
   IMoniker* m_left;
@@ -40,10 +47,11 @@ HRESULT NoInner(Interface** out) {
 
 }  // namespace
 
-TMyMoniker::TMyMoniker(TContentManager& manager, IMoniker* context, std::wstring url)
-    : m_manager(manager), m_url(std::move(url)), m_context(context) {
+TMyMoniker::TMyMoniker(TContentManager& manager, const UrlmonFunctions& urlmon, IMoniker* context,
+                       std::wstring url)
+    : m_manager(manager), m_urlmon(urlmon), m_url(std::move(url)), m_context(context) {
   if (m_context) m_context->AddRef();
-  if (FAILED(CreateURLMoniker(m_context, m_url.c_str(), &m_inner))) m_inner = nullptr;
+  if (FAILED(m_urlmon.createUrlMoniker(m_context, m_url.c_str(), &m_inner))) m_inner = nullptr;
 }
 
 TMyMoniker::~TMyMoniker() {
@@ -81,17 +89,19 @@ HRESULT TMyMoniker::BindToStorage(IBindCtx* bindContext, IMoniker* left, REFIID 
   // without one: ours must not stay there to answer the bind.
   IBindStatusCallback* player = nullptr;
   IBindStatusCallback* self = this;
-  if (bindContext && SUCCEEDED(RegisterBindStatusCallback(bindContext, self, &player, 0))) {
+  if (bindContext &&
+      SUCCEEDED(m_urlmon.registerBindStatusCallback(bindContext, self, &player, 0))) {
     if (player) {
       IBindStatusCallback* ours = nullptr;
-      RegisterBindStatusCallback(bindContext, player, &ours, 0);
+      m_urlmon.registerBindStatusCallback(bindContext, player, &ours, 0);
       if (ours) ours->Release();
     } else {
+      // urlmon's own: start-up obtains only the two functions above.
       RevokeBindStatusCallback(bindContext, self);
     }
   }
   if (object) *object = nullptr;
-  UrlmonBinding binding(m_context, bindContext, left, id, object);
+  UrlmonBinding binding(m_urlmon, m_context, bindContext, left, id, object);
   const HRESULT result =
       m_manager.BindContent(binding, WrapBindStatusCallback(player), WideToUtf8(m_url));
   if (player) player->Release();
@@ -166,10 +176,10 @@ HRESULT TMyMoniker::GetBindInfo(DWORD*, BINDINFO*) { return E_FAIL; }
 HRESULT TMyMoniker::OnDataAvailable(DWORD, DWORD, FORMATETC*, STGMEDIUM*) { return E_FAIL; }
 HRESULT TMyMoniker::OnObjectAvailable(REFIID, IUnknown*) { return E_FAIL; }
 
-HRESULT CreateURLMonikerHook(TContentManager& manager, IMoniker* context, LPCWSTR url,
-                             IMoniker** moniker) {
+HRESULT CreateURLMonikerHook(TContentManager& manager, const UrlmonFunctions& urlmon,
+                             IMoniker* context, LPCWSTR url, IMoniker** moniker) {
   if (!moniker) return E_POINTER;
-  auto* created = new TMyMoniker(manager, context, url ? url : L"");
+  auto* created = new TMyMoniker(manager, urlmon, context, url ? url : L"");
   created->AddRef();
   *moniker = created;
   return S_OK;

@@ -9,10 +9,19 @@
 
 namespace flashhost::win32 {
 
+/// The two functions of urlmon the moniker machinery calls: in the component, those start-up
+/// found in the urlmon.dll it loaded (Win32ComponentPlatform::Urlmon).
+struct UrlmonFunctions {
+  decltype(&CreateURLMoniker) createUrlMoniker;
+  decltype(&RegisterBindStatusCallback) registerBindStatusCallback;
+};
+
 /// The URL moniker the Flash module gets from its CreateURLMoniker: binding it to storage goes
 /// through the content manager, so that fake paths are answered from memory; everything else
 /// it forwards to a genuine URL moniker made by urlmon for the same context and URL (the inner
 /// moniker; E_FAIL, with interface out arguments emptied, when urlmon could not make one).
+/// Every URL moniker it makes, and every callback swap, goes through the urlmon functions it is
+/// given.
 ///
 /// It answers IMoniker, IBinding, IBindStatusCallback and IUnknown. Its own binding and
 /// bind-status callback do nothing but stand in the bind context for a moment: every one of
@@ -22,7 +31,8 @@ class TMyMoniker final : public IMoniker, public IBinding, public IBindStatusCal
  public:
   /// A moniker for (`context`, `url`) with no reference yet; its inner moniker is asked of
   /// urlmon here.
-  TMyMoniker(TContentManager& manager, IMoniker* context, std::wstring url);
+  TMyMoniker(TContentManager& manager, const UrlmonFunctions& urlmon, IMoniker* context,
+             std::wstring url);
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
@@ -85,6 +95,7 @@ class TMyMoniker final : public IMoniker, public IBinding, public IBindStatusCal
 
   std::atomic<ULONG> m_references = 0;
   TContentManager& m_manager;
+  UrlmonFunctions m_urlmon;
   std::wstring m_url;
   IMoniker* m_context;
   IMoniker* m_inner = nullptr;
@@ -92,7 +103,7 @@ class TMyMoniker final : public IMoniker, public IBinding, public IBindStatusCal
 
 /// The Flash module's CreateURLMoniker: a TMyMoniker for (`context`, `url`) in *moniker. S_OK
 /// whether or not urlmon could make the inner moniker; E_POINTER without an out argument.
-HRESULT CreateURLMonikerHook(TContentManager& manager, IMoniker* context, LPCWSTR url,
-                             IMoniker** moniker);
+HRESULT CreateURLMonikerHook(TContentManager& manager, const UrlmonFunctions& urlmon,
+                             IMoniker* context, LPCWSTR url, IMoniker** moniker);
 
 }  // namespace flashhost::win32

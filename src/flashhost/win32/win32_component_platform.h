@@ -7,6 +7,7 @@
 
 #include "flashhost/flash_host_component.h"
 #include "flashhost/registered_flash_module.h"
+#include "flashhost/win32/tmymoniker.h"
 #include "flashhost/win32/win32_locales.h"
 #include "flashhost/win32/win32_module_services.h"
 
@@ -40,11 +41,9 @@ class Win32ComponentPlatform final : public ComponentPlatform {
   bool OpenUserInterfaceLibrary(Error* error) override;
   void CloseLibraries() override;
 
-  /// The system's own, as start-up found them; nullptr before.
-  CreateURLMonikerFunction SystemCreateURLMoniker() const { return m_createUrlMoniker; }
-  RegisterBindStatusCallbackFunction SystemRegisterBindStatusCallback() const {
-    return m_registerBindStatusCallback;
-  }
+  /// The system's own, as start-up found them in the urlmon.dll it loaded: what the URL
+  /// monikers of the Flash module make monikers and swap callbacks with. Both nullptr before.
+  UrlmonFunctions Urlmon() const { return {m_createUrlMoniker, m_registerBindStatusCallback}; }
 
  private:
   std::unique_ptr<RegisteredFlashModule> m_registered;

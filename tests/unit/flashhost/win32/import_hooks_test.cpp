@@ -114,6 +114,43 @@ TEST(ComponentStartupTest, AMissingSystemLibraryOrFunctionEndsStartupWithItsMess
   }
 }
 
+TEST(ComponentStartupTest, TheModulesMonikersCallTheUrlmonStartupLoaded) {
+  // The counting library stands for urlmon.dll: what start-up found in it is what the monikers
+  // of the module call, not this program's own import of urlmon.
+  FlashHostComponent component;
+  Error error;
+  ASSERT_TRUE(component.Startup(PlatformWithoutFlash({VORN_COUNTING_URLMON, "user32.dll"}), &error))
+      << error.message();
+  const HMODULE counting = GetModuleHandleA("counting_urlmon.dll");
+  ASSERT_NE(counting, nullptr);
+  using Count = LONG (*)();
+  const auto monikersMade = reinterpret_cast<Count>(
+      reinterpret_cast<void*>(GetProcAddress(counting, "CountedUrlMonikers")));
+  const auto callbacksRegistered = reinterpret_cast<Count>(
+      reinterpret_cast<void*>(GetProcAddress(counting, "CountedCallbackRegistrations")));
+  ASSERT_TRUE(monikersMade && callbacksRegistered);
+  ASSERT_TRUE(SUCCEEDED(CoInitialize(nullptr)));
+
+  IMoniker* moniker = nullptr;
+  const std::string fake =
+      "file:///Z:/FromMemory/" + std::string(flashhost::kMemoryPathMarker) + "/99/a.swf";
+  ASSERT_EQ(flashhost::win32::CreateURLMonikerHook(
+                component, nullptr, std::wstring(fake.begin(), fake.end()).c_str(), &moniker),
+            S_OK);
+  EXPECT_EQ(monikersMade(), 1) << "its inner moniker";
+  IBindCtx* bindContext = nullptr;
+  ASSERT_EQ(CreateBindCtx(0, &bindContext), S_OK);
+  IStream* stream = nullptr;
+  // No control owns the fake path: the bind fails, after the moniker has stood in the context.
+  EXPECT_EQ(
+      moniker->BindToStorage(bindContext, nullptr, IID_IStream, reinterpret_cast<void**>(&stream)),
+      E_FAIL);
+  EXPECT_EQ(callbacksRegistered(), 1);
+  bindContext->Release();
+  moniker->Release();
+  CoUninitialize();
+}
+
 class ImportHooksTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -173,6 +210,33 @@ TEST_F(ImportHooksTest, AClassIsRegisteredUnderTheHostWithItsNewNameAndAgainAfte
   EXPECT_EQ(ClassOf(window), renamed);
   EXPECT_EQ(reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(window, GWLP_HINSTANCE)), HostInstance());
   DestroyWindow(window);
+}
+
+TEST(ImportHooksModulesTest, TwoModulesHoldingTheComponentRegisterDifferentClassNames) {
+  using RegisterFunction = BOOL (*)(const char*, char*, DWORD);
+  const char* const paths[] = {VORN_COMPONENT_MODULE_A, VORN_COMPONENT_MODULE_B};
+  HMODULE modules[2] = {};
+  std::string names[2];
+  for (int i = 0; i < 2; ++i) {
+    modules[i] = LoadLibraryA(paths[i]);
+    ASSERT_NE(modules[i], nullptr) << paths[i];
+    const auto registerClass = reinterpret_cast<RegisterFunction>(
+        reinterpret_cast<void*>(GetProcAddress(modules[i], "VornRegisterFlashWindowClass")));
+    ASSERT_NE(registerClass, nullptr) << paths[i];
+    char name[256] = {};
+    ASSERT_TRUE(registerClass("VornFlashWindow", name, sizeof name)) << paths[i];
+    names[i] = name;
+    // Under the module that holds the component, with the number of that module's copy.
+    WNDCLASSEXA found{};
+    found.cbSize = sizeof found;
+    EXPECT_TRUE(GetClassInfoExA(modules[i], name, &found)) << name;
+    EXPECT_THAT(names[i], testing::StartsWith("FlashPlayerControl_VornFlashWindow_"));
+  }
+  EXPECT_NE(names[0], names[1]);
+  for (int i = 0; i < 2; ++i) {
+    UnregisterClassA(names[i].c_str(), modules[i]);
+    FreeLibrary(modules[i]);
+  }
 }
 
 TEST_F(ImportHooksTest, AnAtomOrANameNotInTheMapPassesThroughWindowCreation) {

@@ -22,27 +22,9 @@
 namespace flashhost {
 namespace {
 
+using test::Bstr;
 using test::OwnMachineModules;
 using win32::IShockwaveFlash;
-
-// A BSTR for the length of a statement or a test.
-class Bstr {
- public:
-  explicit Bstr(const wchar_t* text = nullptr) : m_value(text ? SysAllocString(text) : nullptr) {}
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  ~Bstr() { SysFreeString(m_value); }
-  operator BSTR() const { return m_value; }
-  BSTR* out() {
-    SysFreeString(m_value);
-    m_value = nullptr;
-    return &m_value;
-  }
-  std::wstring text() const { return m_value ? m_value : L""; }
-
- private:
-  BSTR m_value;
-};
 
 // The stand-in of `path` mapped by the loader from its bytes, registered nowhere, and one Flash
 // object of it.
@@ -253,18 +235,8 @@ TEST_F(StandinFlashTest, PropertiesKeepWhatTheyAreGiven) {
   EXPECT_EQ(variable.text(), L"");
 }
 
-// Advises `sink` to the object's events point; the cookie, 0 when that failed.
 DWORD Advise(const StandinFlash& standin, IUnknown* sink, IConnectionPoint** point) {
-  *point = nullptr;
-  IConnectionPointContainer* container =
-      standin.Query<IConnectionPointContainer>(IID_IConnectionPointContainer);
-  if (!container) return 0;
-  DWORD cookie = 0;
-  if (container->FindConnectionPoint(win32::kShockwaveFlashEventsId, point) == S_OK) {
-    (*point)->Advise(sink, &cookie);
-  }
-  container->Release();
-  return cookie;
+  return test::Advise(standin.ole(), sink, point);
 }
 
 const std::string kMovieLines =

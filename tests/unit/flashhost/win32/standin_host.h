@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ocidl.h>
 #include <oleidl.h>
 #include <windows.h>
 
@@ -12,6 +13,42 @@
 // the control fires, and a client and in-place site that records what the control asks of it.
 // Both live on the test's stack: their reference counts only count.
 namespace test {
+
+// A BSTR for the length of a statement or a test.
+class Bstr {
+ public:
+  explicit Bstr(const wchar_t* text = nullptr) : m_value(text ? SysAllocString(text) : nullptr) {}
+  Bstr(const Bstr&) = delete;
+  Bstr& operator=(const Bstr&) = delete;
+  ~Bstr() { SysFreeString(m_value); }
+  operator BSTR() const { return m_value; }
+  BSTR* out() {
+    SysFreeString(m_value);
+    m_value = nullptr;
+    return &m_value;
+  }
+  std::wstring text() const { return m_value ? m_value : L""; }
+
+ private:
+  BSTR m_value;
+};
+
+/// Advises `sink` to the events point of the Flash object `object`; the cookie, 0 when that
+/// failed. *point is the events point, to be released by the caller.
+inline DWORD Advise(IUnknown* object, IUnknown* sink, IConnectionPoint** point) {
+  *point = nullptr;
+  IConnectionPointContainer* container = nullptr;
+  if (object->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)) !=
+      S_OK) {
+    return 0;
+  }
+  DWORD cookie = 0;
+  if (container->FindConnectionPoint(flashhost::win32::kShockwaveFlashEventsId, point) == S_OK) {
+    (*point)->Advise(sink, &cookie);
+  }
+  container->Release();
+  return cookie;
+}
 
 class RecordingEventSink final : public IDispatch {
  public:

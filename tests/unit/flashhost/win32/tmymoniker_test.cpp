@@ -24,6 +24,22 @@ const std::wstring kFakeFolder =
 const std::wstring kMovie =
     flashhost::win32::Utf8ToWide(std::string(flashhost::kMemoryMovieFileName));
 
+// urlmon's functions, counting their calls: the moniker must use those it is given (the ones
+// component start-up found), never its own import of them.
+int urlMonikersMade = 0;
+int callbacksRegistered = 0;
+HRESULT WINAPI CountedCreateURLMoniker(IMoniker* context, LPCWSTR url, IMoniker** moniker) {
+  ++urlMonikersMade;
+  return CreateURLMoniker(context, url, moniker);
+}
+HRESULT WINAPI CountedRegisterBindStatusCallback(IBindCtx* context, IBindStatusCallback* callback,
+                                                 IBindStatusCallback** previous, DWORD reserved) {
+  ++callbacksRegistered;
+  return RegisterBindStatusCallback(context, callback, previous, reserved);
+}
+const flashhost::win32::UrlmonFunctions kCountedUrlmon{&CountedCreateURLMoniker,
+                                                       &CountedRegisterBindStatusCallback};
+
 class TMyMonikerTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -56,7 +72,8 @@ class TMyMonikerTest : public testing::Test {
   // A moniker as the Flash module gets it; nullptr when the hook failed.
   IMoniker* Moniker(const std::wstring& url) {
     IMoniker* moniker = nullptr;
-    EXPECT_EQ(CreateURLMonikerHook(m_manager, nullptr, url.c_str(), &moniker), S_OK);
+    EXPECT_EQ(CreateURLMonikerHook(m_manager, kCountedUrlmon, nullptr, url.c_str(), &moniker),
+              S_OK);
     return moniker;
   }
   // Binds `url` to a stream as the player does. Answered from memory, or by urlmon later, the
@@ -142,7 +159,10 @@ TEST_F(TMyMonikerTest, BindsAFakePathToItsPendingMovie) {
   auto movie = m_manager.CreateMovieStream(m_control, false, 0);
   test::WriteText(*movie, "FWS");
 
+  urlMonikersMade = callbacksRegistered = 0;
   EXPECT_EQ(BindToStorage(kFakeFolder + L"1/" + kMovie), MK_S_ASYNCHRONOUS);
+  EXPECT_EQ(urlMonikersMade, 1) << "the inner moniker, through the functions given";
+  EXPECT_EQ(callbacksRegistered, 2) << "ours in, the player's back, through the functions given";
   EXPECT_THAT(m_callback.events, ElementsAre("start", "data 5 3 FWS"));
   EXPECT_EQ(RegisteredCallback(), &m_callback) << "the player's callback is back in its place";
   test::WriteText(*movie, "body");
@@ -160,8 +180,10 @@ TEST_F(TMyMonikerTest, BindContextWithoutCallbackIsLeftWithout) {
 TEST_F(TMyMonikerTest, BindsOtherUrlsThroughUrlmon) {
   ASSERT_EQ(RegisterBindStatusCallback(m_bindContext, &m_callback, nullptr, 0), S_OK);
   m_callback.fromProvider = false;
+  urlMonikersMade = 0;
   EXPECT_THAT(BindToStorage(FileUrl(m_folder + L"\\sub\\a.txt")),
               testing::AnyOf(S_OK, MK_S_ASYNCHRONOUS));
+  EXPECT_EQ(urlMonikersMade, 2) << "the inner moniker and the one that binds";
   PumpUntilStopped();
   EXPECT_EQ(m_callback.received, kFileBytes);
   EXPECT_EQ(m_callback.events.front(), "start");
