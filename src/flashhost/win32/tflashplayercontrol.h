@@ -1,0 +1,201 @@
+#pragma once
+
+#include <ocidl.h>
+#include <oleidl.h>
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flashhost/byte_stream.h"
+#include "flashhost/error.h"
+#include "flashhost/iflashplayercontrolbase.h"
+#include "flashhost/win32/shockwave_flash.h"
+#include "flashhost/win32/windowed_control.h"
+
+namespace flashhost {
+class TContentManager;
+class TFlashOCXCodeProvider;
+}  // namespace flashhost
+
+namespace flashhost::win32 {
+
+/// The Flash player control on Windows: a windowed control hosting one Flash object that the
+/// component's code provider made, as its own OLE container (client site, control site,
+/// in-place site and frame, event sink, property notify sink). Once its window is made it
+/// activates the object in place and adopts the object's window as its own. Its COM reference
+/// count only counts: the control's owner decides its lifetime. Movies from memory go through
+/// the content manager. GUI thread only (a single-threaded apartment).
+class TFlashPlayerControl final : public WindowedControl,
+                                  public IOleClientSite,
+                                  public IOleControlSite,
+                                  public IOleInPlaceSite,
+                                  public IOleInPlaceFrame,
+                                  public IDispatch,
+                                  public IPropertyNotifySink,
+                                  public ISimpleFrameSite,
+                                  public IFlashPlayerControlBase {
+ public:
+  using ReadyStateChangeHandler = std::function<void(TFlashPlayerControl&, long newState)>;
+  using ProgressHandler = std::function<void(TFlashPlayerControl&, long percentDone)>;
+  using FSCommandHandler = std::function<void(TFlashPlayerControl&, const std::wstring& command,
+                                              const std::wstring& args)>;
+  using FlashCallHandler = std::function<void(TFlashPlayerControl&, const std::wstring& request)>;
+  using LoadExternalResourceHandler = std::function<void(
+      TFlashPlayerControl&, const std::string& url, std::vector<std::uint8_t>& stream)>;
+  using LoadExternalResourceExHandler =
+      std::function<void(TFlashPlayerControl&, const std::string& url,
+                         std::unique_ptr<TContentProviderStream>& stream, bool& handled)>;
+
+  /// A control of 100 × 100 pixels under `parent` (no window yet) with a Flash object of
+  /// `codeProvider`, its client site set, sized from the object's extent and its events
+  /// connected. A provider that makes no object (or none at all) gives a control without one.
+  /// Null with *error when the object refuses the control as its client site or its extent.
+  static std::unique_ptr<TFlashPlayerControl> Create(HWND parent,
+                                                     TFlashOCXCodeProvider* codeProvider,
+                                                     TContentManager& contentManager,
+                                                     Error* error = nullptr);
+  ~TFlashPlayerControl() override;
+
+  /// The hosted object; null when the code provider made none.
+  IOleObject* FlashObject() const { return m_object; }
+  bool EventsConnected() const { return m_eventsConnected; }
+
+  /// When false, the context-menu key and the right-button press never reach the Flash object,
+  /// so its own menu does not open.
+  bool StandartMenu = false;
+  ReadyStateChangeHandler OnReadyStateChange;
+  ProgressHandler OnProgress;
+  FSCommandHandler OnFSCommand;
+  FlashCallHandler OnFlashCall;
+  LoadExternalResourceHandler OnLoadExternalResource;
+  LoadExternalResourceExHandler OnLoadExternalResourceEx;
+
+  void SetBounds(int left, int top, int width, int height) override;
+
+  // Movies from memory, through the content manager.
+  bool PlayLayerStream(std::int32_t layer, ByteStream& stream, Error* error = nullptr);
+  bool PlayStream(ByteStream& stream, Error* error = nullptr);
+  std::unique_ptr<TContentProviderStream> OpenLayerStream(std::int32_t layer);
+  std::unique_ptr<TContentProviderStream> OpenMovieStream();
+
+  /// The movie's path or URL, and the folder relative paths start from: the cached values,
+  /// given to the object when it has one.
+  std::string Movie() const { return m_movie; }
+  void SetMovie(const std::string& url);
+  std::string Base() const { return m_base; }
+  void SetBase(const std::string& base);
+
+  // IFlashPlayerControlBase: the content manager's way in.
+  HResult PutMovie(const std::string& url) override;
+  HResult LoadMovie(std::int32_t layer, const std::string& url) override;
+  HResult GetBase(std::string* base) override;
+  HResult CallOnLoadExternalResource(const std::string& url,
+                                     std::vector<std::uint8_t>* bytes) override;
+  HResult CallOnLoadExternalResourceEx(const std::string& url,
+                                       std::unique_ptr<TContentProviderStream>* stream,
+                                       bool* handled) override;
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  // IOleClientSite
+  HRESULT STDMETHODCALLTYPE SaveObject() override;
+  HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker** moniker) override;
+  HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer** container) override;
+  HRESULT STDMETHODCALLTYPE ShowObject() override;
+  HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override;
+  HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override;
+  // IOleControlSite
+  HRESULT STDMETHODCALLTYPE OnControlInfoChanged() override;
+  HRESULT STDMETHODCALLTYPE LockInPlaceActive(BOOL) override;
+  HRESULT STDMETHODCALLTYPE GetExtendedControl(IDispatch** control) override;
+  HRESULT STDMETHODCALLTYPE TransformCoords(POINTL* himetric, POINTF* container,
+                                            DWORD flags) override;
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(MSG*, DWORD) override;
+  HRESULT STDMETHODCALLTYPE OnFocus(BOOL) override;
+  HRESULT STDMETHODCALLTYPE ShowPropertyFrame() override;
+  // IOleWindow, for the in-place site and the in-place frame alike: the parent window. The
+  // frame's is the top-level one; both are the same call in one class, so the site's answer is
+  // the parent and the frame's is reached through GetWindowContext's frame info.
+  HRESULT STDMETHODCALLTYPE GetWindow(HWND* window) override;
+  HRESULT STDMETHODCALLTYPE ContextSensitiveHelp(BOOL) override;
+  // IOleInPlaceSite
+  HRESULT STDMETHODCALLTYPE CanInPlaceActivate() override;
+  HRESULT STDMETHODCALLTYPE OnInPlaceActivate() override;
+  HRESULT STDMETHODCALLTYPE OnUIActivate() override;
+  HRESULT STDMETHODCALLTYPE GetWindowContext(IOleInPlaceFrame** frame,
+                                             IOleInPlaceUIWindow** document, LPRECT position,
+                                             LPRECT clip, LPOLEINPLACEFRAMEINFO info) override;
+  HRESULT STDMETHODCALLTYPE Scroll(SIZE) override;
+  HRESULT STDMETHODCALLTYPE OnUIDeactivate(BOOL) override;
+  HRESULT STDMETHODCALLTYPE OnInPlaceDeactivate() override;
+  HRESULT STDMETHODCALLTYPE DiscardUndoState() override;
+  HRESULT STDMETHODCALLTYPE DeactivateAndUndo() override;
+  HRESULT STDMETHODCALLTYPE OnPosRectChange(LPCRECT position) override;
+  // IOleInPlaceUIWindow, IOleInPlaceFrame
+  HRESULT STDMETHODCALLTYPE GetBorder(LPRECT) override;
+  HRESULT STDMETHODCALLTYPE RequestBorderSpace(LPCBORDERWIDTHS) override;
+  HRESULT STDMETHODCALLTYPE SetBorderSpace(LPCBORDERWIDTHS) override;
+  HRESULT STDMETHODCALLTYPE SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) override;
+  HRESULT STDMETHODCALLTYPE InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) override;
+  HRESULT STDMETHODCALLTYPE SetMenu(HMENU, HOLEMENU, HWND) override;
+  HRESULT STDMETHODCALLTYPE RemoveMenus(HMENU shared) override;
+  HRESULT STDMETHODCALLTYPE SetStatusText(LPCOLESTR) override;
+  HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override;
+  HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, WORD) override;
+  // IDispatch: ambient properties, and the Flash events under their own id.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* parameters,
+                                   VARIANT* result, EXCEPINFO*, UINT*) override;
+  // IPropertyNotifySink
+  HRESULT STDMETHODCALLTYPE OnChanged(DISPID) override;
+  HRESULT STDMETHODCALLTYPE OnRequestEdit(DISPID) override;
+  // ISimpleFrameSite
+  HRESULT STDMETHODCALLTYPE PreMessageFilter(HWND, UINT, WPARAM, LPARAM, LRESULT*, DWORD*) override;
+  HRESULT STDMETHODCALLTYPE PostMessageFilter(HWND, UINT, WPARAM, LPARAM, LRESULT*, DWORD) override;
+
+ protected:
+  bool CreateWnd(Error* error) override;
+  void DestroyWnd() override;
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  TFlashPlayerControl(HWND parent, TContentManager& contentManager);
+
+  bool Connect(Error* error);
+  void Disconnect();
+  bool TakeObjectWindow(Error* error);
+  void NotifyAmbientChange(DISPID id);
+  void PaintEmpty(HDC givenContext);
+  // The top-level window the control sits in: the in-place frame's window.
+  HWND FrameWindow() const;
+
+  TContentManager& m_contentManager;
+  LONG m_references = 0;
+  IOleObject* m_object = nullptr;
+  IShockwaveFlash* m_flash = nullptr;  // the same object's Flash interface, for the forwards
+  DWORD m_miscStatus = 0;
+  IOleControl* m_control = nullptr;
+  IDispatch* m_dispatch = nullptr;
+  IPerPropertyBrowsing* m_propertyBrowsing = nullptr;
+  IOleInPlaceObject* m_inPlaceObject = nullptr;
+  IOleInPlaceActiveObject* m_inPlaceActiveObject = nullptr;
+  DWORD m_propertyNotifyCookie = 0;
+  IConnectionPoint* m_eventsPoint = nullptr;
+  DWORD m_eventsCookie = 0;
+  bool m_eventsConnected = false;
+  bool m_connected = false;
+  bool m_uiActive = false;
+  std::string m_movie;
+  std::string m_base;
+};
+
+}  // namespace flashhost::win32
