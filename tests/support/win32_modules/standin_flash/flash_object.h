@@ -188,6 +188,7 @@ class FlashObject final : public flashhost::win32::IShockwaveFlash,
   /// Where a Flash control would open its menu, the window counts the request.
   void CountMenuRequest() { ++m_menuRequests; }
   int MenuRequests() const { return m_menuRequests; }
+  int SetExtentCalls() const { return m_setExtentCalls; }
 
  private:
   FlashObject();
@@ -205,6 +206,7 @@ class FlashObject final : public flashhost::win32::IShockwaveFlash,
   HWND m_window = nullptr;
   HMENU m_contextMenu = nullptr;
   int m_menuRequests = 0;
+  int m_setExtentCalls = 0;
   SIZEL m_extent{2646, 2646};  // 100 x 100 pixels at 96 per inch, in HIMETRIC
 
   Movie m_movie;

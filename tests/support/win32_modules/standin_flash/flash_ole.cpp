@@ -204,6 +204,7 @@ HRESULT FlashObject::GetUserType(DWORD, LPOLESTR* type) {
 HRESULT FlashObject::SetExtent(DWORD aspect, SIZEL* size) {
   if (!size) return E_POINTER;
   if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
+  ++m_setExtentCalls;
   m_extent = *size;
   return S_OK;
 }

@@ -18,6 +18,8 @@ LRESULT CALLBACK PlayerWindowProcedure(HWND window, UINT message, WPARAM wParam,
       return reinterpret_cast<LRESULT>(owner ? owner->ContextMenu() : nullptr);
     case VORN_STANDIN_GET_MENU_REQUESTS_MESSAGE:
       return owner ? owner->MenuRequests() : 0;
+    case VORN_STANDIN_GET_SET_EXTENT_CALLS_MESSAGE:
+      return owner ? owner->SetExtentCalls() : 0;
     case WM_RBUTTONUP:
       if (owner) owner->CountMenuRequest();
       return 0;

@@ -29,6 +29,8 @@
    reached it). It does not open the menu: a modal menu would wait for a click no test makes. */
 #define VORN_STANDIN_GET_MENU_MESSAGE 0x8001          /* WM_APP + 1 */
 #define VORN_STANDIN_GET_MENU_REQUESTS_MESSAGE 0x8002 /* WM_APP + 2 */
+/* Its window answers this with the number of SetExtent calls its object took. */
+#define VORN_STANDIN_GET_SET_EXTENT_CALLS_MESSAGE 0x8003 /* WM_APP + 3 */
 
 /* The movie format (README.md): a text file whose first line is this. */
 #define VORN_STANDIN_MOVIE_MAGIC "standin-movie"

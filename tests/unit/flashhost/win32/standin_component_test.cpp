@@ -20,6 +20,7 @@
 #include "flashhost/win32/import_hooks.h"
 #include "flashhost/win32/shockwave_flash.h"
 #include "flashhost/win32/win32_component_platform.h"
+#include "standin_component.h"
 #include "standin_host.h"
 #include "test_modules.h"
 
@@ -30,35 +31,6 @@ using flashhost::FlashHostComponent;
 using flashhost::win32::IShockwaveFlash;
 using test::Bstr;
 using test::OwnMachineModules;
-
-// The stand-in where the registry would name the Flash module's file.
-class StandinAsRegisteredModule final : public flashhost::RegisteredFlashModule {
- public:
-  std::optional<std::string> Path(Error*) const override {
-    return OwnMachineModules().standinFlash;
-  }
-  std::unique_ptr<flashhost::ByteStream> Open(const std::string& path,
-                                              Error* error) const override {
-    return flashhost::win32::HandleByteStream::OpenForSharedReading(path, error);
-  }
-};
-
-// The process's component, the one the hooks use, started once before the first test and shut
-// down after the last, as the program does around its own run.
-class ComponentWithStandin : public testing::Environment {
- public:
-  void SetUp() override {
-    Error error;
-    ASSERT_TRUE(FlashHostComponent::Process().Startup(
-        std::make_unique<flashhost::win32::Win32ComponentPlatform>(
-            std::make_unique<StandinAsRegisteredModule>()),
-        &error))
-        << error.message();
-  }
-  void TearDown() override { FlashHostComponent::Process().Shutdown(); }
-};
-testing::Environment* const componentWithStandin =
-    testing::AddGlobalTestEnvironment(new ComponentWithStandin);
 
 const std::string kMovieLines =
     "frames 2\n"

@@ -1,0 +1,274 @@
+// The Flash player control for Windows hosting the stand-in Flash control, which the process's
+// component loads at start-up and its code provider creates: events, menus, keys, sizing, and a
+// control whose provider gave no object.
+#include "flashhost/win32/tflashplayercontrol.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "flashhost/flash_host_component.h"
+#include "flashhost/tcontentmanager.h"
+#include "flashhost/tflashocxcodeprovider.h"
+#include "standin_component.h"
+#include "test_modules.h"
+
+namespace {
+
+using flashhost::FlashHostComponent;
+using flashhost::win32::TFlashPlayerControl;
+
+// A code provider that makes nothing, as one over a Flash module that failed to load.
+class NoObjectProvider final : public flashhost::TFlashOCXCodeProvider {
+ public:
+  flashhost::HResult CreateInstance(const flashhost::Guid&, void** object) override {
+    *object = nullptr;
+    return static_cast<flashhost::HResult>(E_FAIL);
+  }
+};
+
+class PlayerControlTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(test::OwnMachineModules().built);
+    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
+    m_parent = CreateWindowExA(0, "STATIC", "host", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 400,
+                               300, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(m_parent, nullptr) << "no window can be made without a display: "
+                                    "tools/test-windows.sh runs the tests on one";
+  }
+  void TearDown() override {
+    if (m_parent) DestroyWindow(m_parent);
+    OleUninitialize();
+  }
+
+  // A control of the component's provider under the test's window, its window made.
+  std::unique_ptr<TFlashPlayerControl> MakeControl(flashhost::TFlashOCXCodeProvider* provider) {
+    flashhost::Error error;
+    auto control = TFlashPlayerControl::Create(
+        m_parent, provider, *FlashHostComponent::Process().ContentManager(), &error);
+    EXPECT_NE(control, nullptr) << error.message();
+    if (!control) return nullptr;
+    EXPECT_TRUE(control->CreateHandle(&error)) << error.message();
+    return control;
+  }
+  std::unique_ptr<TFlashPlayerControl> MakeStandinControl() {
+    auto control = MakeControl(FlashHostComponent::Process().CodeProvider());
+    if (control) {
+      EXPECT_NE(control->FlashObject(), nullptr);
+    }
+    return control;
+  }
+  static int MenuRequests(const TFlashPlayerControl& control) {
+    return static_cast<int>(
+        SendMessageA(control.Handle(), VORN_STANDIN_GET_MENU_REQUESTS_MESSAGE, 0, 0));
+  }
+  static int SetExtentCalls(const TFlashPlayerControl& control) {
+    return static_cast<int>(
+        SendMessageA(control.Handle(), VORN_STANDIN_GET_SET_EXTENT_CALLS_MESSAGE, 0, 0));
+  }
+
+  HWND m_parent = nullptr;
+};
+
+TEST_F(PlayerControlTest, AdoptsTheObjectsWindowAndDestructionClosesIt) {
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  EXPECT_TRUE(control->EventsConnected());
+  const HWND window = control->Handle();
+  ASSERT_NE(window, nullptr);
+  // The control's window is the object's own: it answers the object's private messages.
+  EXPECT_NE(SendMessageA(window, VORN_STANDIN_GET_MENU_MESSAGE, 0, 0), 0);
+  EXPECT_EQ(GetParent(window), m_parent);
+  control.reset();
+  EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(PlayerControlTest, FlashEventsReachTheHandlersWithFSCommandsArgumentsInDeclaredOrder) {
+  char folder[MAX_PATH];
+  ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+  const std::string path = std::string(folder) + "vorn-player-control-" +
+                           std::to_string(GetCurrentProcessId()) + ".movie";
+  std::ofstream(path, std::ios::binary) << VORN_STANDIN_MOVIE_MAGIC
+      "\n"
+      "fscommand quit now please\n"
+      "flashcall <invoke name=\"hello\"/>\n";
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  std::vector<std::wstring> events;
+  control->OnReadyStateChange = [&](TFlashPlayerControl& sender, long state) {
+    EXPECT_EQ(&sender, control.get());
+    events.push_back(L"ready " + std::to_wstring(state));
+  };
+  control->OnFSCommand = [&](TFlashPlayerControl&, const std::wstring& command,
+                             const std::wstring& args) {
+    events.push_back(L"fscommand " + command + L"|" + args);
+  };
+  control->OnFlashCall = [&](TFlashPlayerControl&, const std::wstring& request) {
+    events.push_back(L"flashcall " + request);
+  };
+
+  control->SetMovie(path);
+  EXPECT_EQ(events, (std::vector<std::wstring>{L"ready 0", L"ready 4", L"fscommand quit|now please",
+                                               L"flashcall <invoke name=\"hello\"/>"}));
+  EXPECT_EQ(control->Movie(), path);
+  DeleteFileA(path.c_str());
+}
+
+// Closes the popup menu that a right click opened, from inside the menu's own message loop.
+std::vector<HMENU> g_openedMenus;
+LRESULT CALLBACK RecordMenuOpening(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+  if (code == HC_ACTION && message->message == WM_INITMENUPOPUP) {
+    g_openedMenus.push_back(reinterpret_cast<HMENU>(message->wParam));
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+void CALLBACK CloseMenu(HWND, UINT, UINT_PTR, DWORD) { EndMenu(); }
+
+TEST_F(PlayerControlTest, ARightClickOpensThePopupMenuAndTheObjectNeverSeesTheRelease) {
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  const LPARAM point = MAKELPARAM(10, 10);
+  // Without a popup menu the release is the object's: it asks for its own menu.
+  const int before = MenuRequests(*control);
+  SendMessageA(control->Handle(), WM_RBUTTONUP, 0, point);
+  EXPECT_EQ(MenuRequests(*control), before + 1);
+
+  const HMENU popup = CreatePopupMenu();
+  AppendMenuA(popup, MF_STRING, 1, "item");
+  control->SetPopupMenu(popup);
+  g_openedMenus.clear();
+  const HHOOK hook =
+      SetWindowsHookExA(WH_CALLWNDPROC, &RecordMenuOpening, nullptr, GetCurrentThreadId());
+  const UINT_PTR timer = SetTimer(nullptr, 0, 1, &CloseMenu);
+  SendMessageA(control->Handle(), WM_RBUTTONUP, 0, point);
+  KillTimer(nullptr, timer);
+  UnhookWindowsHookEx(hook);
+  EXPECT_EQ(g_openedMenus, std::vector<HMENU>{popup});
+  EXPECT_EQ(MenuRequests(*control), before + 1);
+  DestroyMenu(popup);
+}
+
+TEST_F(PlayerControlTest, TheContextMenuKeyReachesTheObjectOnlyWithTheStandardMenu) {
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  for (const bool standardMenu : {false, true}) {
+    control->StandartMenu = standardMenu;
+    const int before = MenuRequests(*control);
+    SendMessageA(control->Handle(), WM_KEYDOWN, VK_APPS, 0);
+    EXPECT_EQ(MenuRequests(*control), before + (standardMenu ? 1 : 0)) << standardMenu;
+  }
+}
+
+TEST_F(PlayerControlTest, ResizingSendsTheObjectItsExtentOnlyForANewSizeFromANonZeroOne) {
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  ASSERT_EQ(control->Width(), 100);
+  ASSERT_EQ(control->Height(), 100);
+  const int before = SetExtentCalls(*control);
+  control->SetBounds(5, 5, 100, 100);
+  EXPECT_EQ(SetExtentCalls(*control), before);
+
+  control->SetBounds(5, 5, 200, 100);
+  EXPECT_EQ(SetExtentCalls(*control), before + 1);
+  SIZEL extent{};
+  ASSERT_EQ(control->FlashObject()->GetExtent(DVASPECT_CONTENT, &extent), S_OK);
+  const HDC screen = GetDC(nullptr);
+  EXPECT_EQ(extent.cx, 200 * 2540 / GetDeviceCaps(screen, LOGPIXELSX));
+  EXPECT_EQ(extent.cy, 100 * 2540 / GetDeviceCaps(screen, LOGPIXELSY));
+  ReleaseDC(nullptr, screen);
+
+  control->SetBounds(5, 5, 0, 0);
+  const int atZero = SetExtentCalls(*control);
+  control->SetBounds(5, 5, 50, 50);
+  EXPECT_EQ(SetExtentCalls(*control), atZero);
+  EXPECT_EQ(control->Width(), 50);
+}
+
+TEST_F(PlayerControlTest, AmbientPropertiesAnswerPropertyGetsWithAResultPlaceOnly) {
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  struct Case {
+    DISPID id;
+    VARTYPE type;
+    long value;
+  };
+  const Case cases[] = {
+      {-701, VT_I4, static_cast<long>(GetSysColor(COLOR_WINDOW))},
+      {-706, VT_BOOL, VARIANT_TRUE},
+      {-709, VT_BOOL, VARIANT_TRUE},
+      {-710, VT_BOOL, VARIANT_FALSE},
+      {-711, VT_BOOL, VARIANT_FALSE},
+      {-715, VT_BOOL, VARIANT_TRUE},
+  };
+  DISPPARAMS none{};
+  for (const Case& c : cases) {
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(
+        control->Invoke(c.id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+        S_OK)
+        << c.id;
+    EXPECT_EQ(result.vt, c.type) << c.id;
+    EXPECT_EQ(c.type == VT_BOOL ? result.boolVal : result.lVal, c.value) << c.id;
+    EXPECT_EQ(
+        control->Invoke(c.id, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, nullptr, nullptr, nullptr),
+        DISP_E_MEMBERNOTFOUND)
+        << c.id;
+  }
+  VARIANT result;
+  VariantInit(&result);
+  EXPECT_EQ(
+      control->Invoke(-713, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &result, nullptr, nullptr),
+      DISP_E_MEMBERNOTFOUND);
+  VARIANT font;
+  VariantInit(&font);
+  ASSERT_EQ(
+      control->Invoke(-703, IID_NULL, 0, DISPATCH_PROPERTYGET, &none, &font, nullptr, nullptr),
+      S_OK);
+  EXPECT_EQ(font.vt, VT_DISPATCH);
+  VariantClear(&font);
+}
+
+TEST_F(PlayerControlTest, WithoutAnObjectItPaintsTheWindowColourAndKeepsItsValues) {
+  NoObjectProvider provider;
+  for (flashhost::TFlashOCXCodeProvider* given :
+       {static_cast<flashhost::TFlashOCXCodeProvider*>(&provider),
+        static_cast<flashhost::TFlashOCXCodeProvider*>(nullptr)}) {
+    auto control = MakeControl(given);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->FlashObject(), nullptr);
+    ASSERT_NE(control->Handle(), nullptr);
+
+    // Painted into a context of the test's, black at first.
+    const HDC screen = GetDC(nullptr);
+    const HDC context = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 100);
+    ReleaseDC(nullptr, screen);
+    const HGDIOBJ old = SelectObject(context, bitmap);
+    const RECT all{0, 0, 100, 100};
+    FillRect(context, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    SendMessageA(control->Handle(), WM_PAINT, reinterpret_cast<WPARAM>(context), 0);
+    EXPECT_EQ(GetPixel(context, 50, 50), GetSysColor(COLOR_WINDOW));
+    SelectObject(context, old);
+    DeleteObject(bitmap);
+    DeleteDC(context);
+
+    control->SetMovie("C:\\movies\\first.swf");
+    control->SetBase("C:\\movies");
+    EXPECT_EQ(control->LoadMovie(1, "second.swf"), flashhost::kSOk);
+    EXPECT_EQ(control->Movie(), "C:\\movies\\first.swf");
+    std::string base;
+    EXPECT_EQ(control->GetBase(&base), flashhost::kSOk);
+    EXPECT_EQ(base, "C:\\movies");
+    control->SetBounds(0, 0, 30, 40);
+    EXPECT_EQ(control->Width(), 30);
+  }
+}
+
+}  // namespace
