@@ -18,8 +18,8 @@ enum class SWRemoteSlots {
 /// the object's result code. The player control calls them only through its forwards
 /// (flash_forwards.h), which decide by the Flash version which of them may be called; each
 /// platform adapts its own Flash object to this (the COM object's interface on Windows, the
-/// engine on Linux). Text is UTF-8; colours are 0x00BBGGRR; booleans are plain bool here, the
-/// adapter converts them.
+/// engine on Linux). Text is UTF-8; BackgroundColor is 0xRRGGBB, -1 for the movie's own;
+/// booleans are plain bool here, the adapter converts them.
 class IFlashObjectAccess {
  public:
   virtual ~IFlashObjectAccess() = default;
