@@ -8,6 +8,7 @@
 #include "app/qt/main_window_widget.h"
 #include "app/qt/tfrmflashwarning.h"
 #include "common/log.h"
+#include "flashhost/engine/installed_engine_code_provider.h"
 #include "platform/desktop/browser.h"
 #include "platform/flash/engine_manifest.h"
 
@@ -34,7 +35,10 @@ void ShowFlashWarning(const Config& config) {
 StartupOutcome RunStartup(const QStringList& arguments) {
   StartupOutcome outcome;
   outcome.values = ReadStartupValues(arguments, LoadConfig(QCoreApplication::applicationDirPath()));
-  outcome.playerControl = std::make_unique<flashhost::TFlashPlayerControl>();
+  // As the component's start-up control always was: given its Flash object, but no parent,
+  // so it never shows, and no movie.
+  outcome.playerControl =
+      std::make_unique<flashhost::TFlashPlayerControl>(nullptr, flashhost::ProcessCodeProvider());
 
   vorn::Error error;
   outcome.flashUsable = CheckFlash(flash::EngineFolder(), &error);

@@ -28,6 +28,8 @@ constexpr vorn::LogChannel kLog{"flash"};
 constexpr char kCallPrompt[] = "vorn:call";
 constexpr char kResultsPrompt[] = "vorn:results";
 constexpr char kFailedPrompt[] = "vorn:failed";
+constexpr char kStatePrompt[] = "vorn:state";
+constexpr char kFSCommandPrompt[] = "vorn:fscommand";
 
 // The most of one movie call the host takes, in characters of the page's JSON. A save comes
 // whole in one call and its form has no limit of its own, so this is far above any save a game
@@ -174,7 +176,8 @@ RuffleFlashObject::RuffleFlashObject(QWidget* owner, const QString& engineFolder
           [this] { reportFailure(Failure::EngineStopped); });
 
   loadPage();
-  m_view->show();
+  // Without an owner the view would show as a window of its own; whoever adopts it shows it.
+  if (owner) m_view->show();
 }
 
 RuffleFlashObject::~RuffleFlashObject() {
@@ -257,6 +260,13 @@ void RuffleFlashObject::startMovieIfReady() {
   options["base"] = m_movieBase;
   options["fileBase"] = ContentUrl("/file/", "");
   options["scale"] = ScaleModeName(m_scaleMode);
+  if (!m_options.backgroundColor.isEmpty()) options["backgroundColor"] = m_options.backgroundColor;
+  if (!m_options.quality.isEmpty()) options["quality"] = m_options.quality;
+  if (!m_options.salign.isEmpty()) options["salign"] = m_options.salign;
+  if (!m_options.wmode.isEmpty()) options["wmode"] = m_options.wmode;
+  options["menu"] = m_options.menu;
+  options["allowScriptAccess"] = m_options.allowScriptAccess;
+  if (!m_options.flashVars.isEmpty()) options["parameters"] = m_options.flashVars;
   if (!qEnvironmentVariableIsEmpty("VORN_ENGINE_LOG")) options["logLevel"] = "warn";
   m_page->runJavaScript("vorn.start(" + QJsonDocument(options).toJson(QJsonDocument::Compact) +
                         ")");
@@ -306,17 +316,64 @@ void RuffleFlashObject::flushOutbox() {
 
 QString RuffleFlashObject::answerPrompt(const QString& kind, const QString& payload) {
   ++m_promptDepth;
+  std::optional<bridge::InvokeValue> returnValue;
   if (kind == kCallPrompt) {
+    const bool outer = m_inFlashCall;
+    std::optional<bridge::InvokeValue> outerValue = std::move(m_returnValue);
+    m_returnValue.reset();
+    m_inFlashCall = true;
     handleMovieCall(payload);
+    returnValue = std::move(m_returnValue);
+    m_returnValue = std::move(outerValue);
+    m_inFlashCall = outer;
+  } else if (kind == kStatePrompt) {
+    handleState(payload);
+  } else if (kind == kFSCommandPrompt) {
+    handleFSCommand(payload);
   } else if (kind == kResultsPrompt) {
     completeCalls(payload);
   } else if (kind == kFailedPrompt) {
     reportFailure(payload == "stopped" ? Failure::EngineStopped : Failure::MovieNotLoaded);
   }
   --m_promptDepth;
-  if (m_unackedDeliveries == 0) return takeOutbox();
-  flushOutbox();
-  return QString();
+  QString calls;
+  if (m_unackedDeliveries == 0)
+    calls = takeOutbox();
+  else
+    flushOutbox();
+  if (!returnValue) return calls;
+  // The page reads an answer with a value as {calls, value}.
+  QJsonObject answer;
+  answer["value"] = ToTagged(*returnValue);
+  answer["calls"] =
+      calls.isEmpty() ? QJsonValue() : QJsonDocument::fromJson(calls.toUtf8()).array();
+  return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+}
+
+bool RuffleFlashObject::setReturnValue(const bridge::InvokeValue& value) {
+  if (!m_inFlashCall) return false;
+  m_returnValue = value;
+  return true;
+}
+
+void RuffleFlashObject::play() {
+  if (m_pageReady && !m_destroyed) m_page->runJavaScript("vorn.play()");
+}
+
+void RuffleFlashObject::pause() {
+  if (m_pageReady && !m_destroyed) m_page->runJavaScript("vorn.pause()");
+}
+
+void RuffleFlashObject::handleState(const QString& payload) {
+  const QJsonObject json = QJsonDocument::fromJson(payload.toUtf8()).object();
+  if (m_destroyed || !m_stateHandler) return;
+  m_stateHandler({json["readyState"].toInt(), json["playing"].toBool(), json["frames"].toInt()});
+}
+
+void RuffleFlashObject::handleFSCommand(const QString& payload) {
+  const QJsonArray command = QJsonDocument::fromJson(payload.toUtf8()).array();
+  if (m_destroyed || !m_fsCommandHandler || command.size() != 2) return;
+  m_fsCommandHandler(command.at(0).toString(), command.at(1).toString());
 }
 
 void RuffleFlashObject::handleMovieCall(const QString& payload) {
