@@ -197,9 +197,8 @@ TEST_F(MemoryMovieTest, AMovieWrittenAfterTheEngineAsksIsStreamedToIt) {
   test::LogRecorder log;
   auto player = MakePlayer();
   std::unique_ptr<QIODevice> stream = player->control->OpenMovieStream();
-  const QString asked = "answering " +
-                        flashhost::MemoryMoviePath(player->control->Movie()) +
-                        " from memory";
+  const QString asked =
+      "answering " + flashhost::MemoryMoviePath(player->control->Movie()) + " from memory";
   EXPECT_EQ(stream->write(m_movie.left(100)), 100);
   ASSERT_TRUE(test::WaitUntil([&] { return log.Messages(vorn::LogLevel::Info).contains(asked); },
                               kTimeoutMs))
