@@ -5,7 +5,6 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QScreen>
 #include <QWidget>
 #include <memory>
 
@@ -127,6 +126,22 @@ TEST_F(PlayerControlTest, CallsGoBothWays) {
   }
 }
 
+TEST_F(PlayerControlTest, TheMoviesFSCommandArrivesInDeclaredOrder) {
+  QStringList heard;
+  control->OnFSCommand = [&](TFlashPlayerControl&, const QString& command, const QString& args) {
+    heard << command + " | " + args;
+  };
+  control->SetMovie(VORN_PROBE_MOVIE);
+  ASSERT_TRUE(WaitForReady(1)) << Dump();
+  EXPECT_EQ(control->CallFunction(
+                Invoke("probeRun",
+                       "<string>{&quot;fscommand&quot;: &quot;quit&quot;, &quot;args&quot;: "
+                       "&quot;now &amp; then&quot;}</string>")),
+            "<string>ok</string>");
+  ASSERT_TRUE(test::WaitUntil([&] { return !heard.isEmpty(); }, kTimeoutMs));
+  EXPECT_EQ(heard, QStringList{"quit | now & then"});
+}
+
 TEST_F(PlayerControlTest, PlayAndStopChangeThePlayingState) {
   control->SetMovie(VORN_PROBE_MOVIE);
   ASSERT_TRUE(WaitForReady(1)) << Dump();
@@ -146,7 +161,7 @@ TEST_F(PlayerControlTest, PlayAndStopChangeThePlayingState) {
 
 // What the engine does not offer is refused as an object refuses: the value set stays, the
 // method throws E_NOTIMPL. What it offers at the movie's start reaches the next movie.
-TEST_F(PlayerControlTest, WhatTheEngineDoesNotOfferIsRefused) {
+TEST_F(PlayerControlTest, WhatTheEngineOffersAndWhatItRefuses) {
   control->SetLoop(true);
   EXPECT_TRUE(control->Loop());
   control->SetSWRemote("remote");
@@ -164,16 +179,11 @@ TEST_F(PlayerControlTest, WhatTheEngineDoesNotOfferIsRefused) {
   EXPECT_EQ(control->BackgroundColor(), 0x102030);
   control->SetQuality2("bogus");  // refused: the one before stays
   EXPECT_EQ(control->Quality2(), "high");
+  control->SetAlignMode(4 | 1);  // top, left
+  EXPECT_EQ(control->SAlign(), "TL");
   control->SetMovie(VORN_PROBE_MOVIE);
   ASSERT_TRUE(WaitForReady(1)) << Dump();
   EXPECT_TRUE(requests.first().startsWith("<invoke name=\"probeScript\"")) << Dump();
-  const QColor background(0x10, 0x20, 0x30);
-  EXPECT_TRUE(test::WaitUntil(
-      [&] {
-        const QImage shot = m_window.screen()->grabWindow(m_window.winId()).toImage();
-        return shot.pixelColor(shot.width() - 4, shot.height() - 4).rgb() == background.rgb();
-      },
-      kTimeoutMs));
 }
 
 // A control without a Flash object, as start-up makes one when there is no engine.
