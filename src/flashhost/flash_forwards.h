@@ -20,8 +20,8 @@ namespace flashhost {
 ///
 /// Methods throw flashhost::Error with the object's result code when the object fails them,
 /// and do nothing (giving 0, false or empty) below the version that brought them; ReadyState
-/// and TotalFrames never throw. Every forward asks the object for its version first, as the
-/// control cannot know when another module took the object's place. GUI thread only.
+/// and TotalFrames never throw. Every forward asks the object its version first (FlashVersion is
+/// a cheap call): the control keeps no version that could go stale. GUI thread only.
 class FlashForwards {
  public:
   /// Asks the Flash object for its interface: S_OK with *access set, or the object's failure

@@ -65,9 +65,17 @@ class PlayerControlTest : public ::testing::Test {
   QStringList events;
 };
 
-// From its file and from a stream: each movie set starts a load that completes, told in order.
+// From its file and from a stream: each movie set starts a load that completes, told in order;
+// a movie complete answers calls made in the event.
 TEST_F(PlayerControlTest, PlaysTheProbeFromAFileAndFromAStream) {
   const QStringList aLoad = {"ready state 0", "progress 100", "ready state 4"};
+  QStringList answers;
+  control->OnReadyStateChange = [&](TFlashPlayerControl& sender, std::int32_t state) {
+    events << QStringLiteral("ready state %1").arg(state);
+    if (state == 4)
+      answers << QString::fromStdString(
+          sender.CallFunction(Invoke("probeReturn", "<string>complete</string>")));
+  };
   EXPECT_EQ(control->GetMajorVersion(), 32);
   EXPECT_EQ(control->GetEffectiveVersion(), 8);
 
@@ -85,6 +93,7 @@ TEST_F(PlayerControlTest, PlaysTheProbeFromAFileAndFromAStream) {
   ASSERT_TRUE(WaitForReady(2)) << Dump();
   EXPECT_EQ(events, aLoad + aLoad);
   EXPECT_EQ(control->ReadyState(), 4);
+  EXPECT_EQ(answers, QStringList(2, "<string>complete</string>"));
 }
 
 // CallFunction reaches the movie; the movie's call fires FlashCall, whose handler answers it

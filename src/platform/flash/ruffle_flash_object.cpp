@@ -364,10 +364,19 @@ void RuffleFlashObject::pause() {
   if (m_pageReady && !m_destroyed) m_page->runJavaScript("vorn.pause()");
 }
 
+// Told later, once the page goes on: a handler may well call into the movie, which it could
+// not while the page waits for it.
 void RuffleFlashObject::handleState(const QString& payload) {
   const QJsonObject json = QJsonDocument::fromJson(payload.toUtf8()).object();
-  if (m_destroyed || !m_stateHandler) return;
-  m_stateHandler({json["readyState"].toInt(), json["playing"].toBool(), json["frames"].toInt()});
+  const PlayerState state{json["readyState"].toInt(), json["playing"].toBool(),
+                          json["frames"].toInt()};
+  const quint64 generation = m_pageGeneration;
+  QMetaObject::invokeMethod(
+      this,
+      [this, state, generation] {
+        if (!m_destroyed && generation == m_pageGeneration && m_stateHandler) m_stateHandler(state);
+      },
+      Qt::QueuedConnection);
 }
 
 void RuffleFlashObject::handleFSCommand(const QString& payload) {

@@ -63,7 +63,7 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   /// Options for the movies started from now on.
   void setPlayerOptions(const PlayerOptions& options) { m_options = options; }
   /// Hears the state after every change the engine tells of (a movie starting, loaded, played
-  /// or paused), on the GUI thread, possibly inside one of the page's prompts.
+  /// or paused), later on the GUI thread; never what a page before the current one told.
   void setStateHandler(StateHandler handler) { m_stateHandler = std::move(handler); }
   void setFSCommandHandler(FSCommandHandler handler) { m_fsCommandHandler = std::move(handler); }
   /// Resumes or pauses the movie's frames, scripts and sound; the state handler hears the
