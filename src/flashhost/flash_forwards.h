@@ -29,6 +29,7 @@ class FlashForwards {
   using AccessQuery = std::function<HResult(IFlashObjectAccess** access)>;
 
   FlashForwards() = default;
+  virtual ~FlashForwards() = default;
   FlashForwards(const FlashForwards&) = delete;
   FlashForwards& operator=(const FlashForwards&) = delete;
 

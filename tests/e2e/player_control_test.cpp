@@ -5,7 +5,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QWidget>
+#include <QWindow>
 #include <memory>
 
 #include "e2e_main.h"
@@ -14,6 +18,7 @@
 #include "flashhost/tflashplayercontrol.h"
 #include "platform/flash/engine_manifest.h"
 #include "platform/flash/engine_setup.h"
+#include "platform/flash/ruffle_flash_object.h"
 #include "qstring_printer.h"
 #include "wait.h"
 
@@ -193,6 +198,23 @@ TEST_F(PlayerControlTest, WhatTheEngineOffersAndWhatItRefuses) {
   control->SetMovie(VORN_PROBE_MOVIE);
   ASSERT_TRUE(WaitForReady(1)) << Dump();
   EXPECT_TRUE(requests.first().startsWith("<invoke name=\"probeScript\"")) << Dump();
+}
+
+// As start-up makes one: with the engine's Flash object but no parent, it shows no window of
+// its own nor of its engine's, also once the engine's page is there.
+TEST(PlayerControlWithoutParentTest, ShowsNoWindow) {
+  flashhost::InstalledEngineCodeProvider provider(flash::EngineFolder());
+  ASSERT_TRUE(provider.IsReady());
+  TFlashPlayerControl control(nullptr, provider);
+  auto* engine = dynamic_cast<flash::RuffleFlashObject*>(control.FlashObject());
+  ASSERT_NE(engine, nullptr);
+  bool loaded = false;
+  QObject::connect(static_cast<QWebEngineView*>(engine->view())->page(),
+                   &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
+  ASSERT_TRUE(test::WaitUntil([&] { return loaded; }, kTimeoutMs));
+  EXPECT_FALSE(control.isVisible());
+  EXPECT_EQ(control.windowHandle(), nullptr);
+  for (QWindow* window : QGuiApplication::allWindows()) EXPECT_FALSE(window->isVisible());
 }
 
 // A control without a Flash object, as start-up makes one when there is no engine.
