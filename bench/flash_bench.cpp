@@ -109,7 +109,7 @@ class FlashBench {
   // JIT, caches and the page's first frames settle before anything is counted.
   bool WarmUp() {
     return RoundTrips(kWarmUpCalls).has_value() && BareRunJavaScript(kWarmUpCalls).has_value() &&
-           MovieCallMicros(kWarmUpCalls).has_value();
+           MovieCallMicros(kWarmUpCalls).has_value() && BarePromptMicros(kWarmUpCalls).has_value();
   }
 
   // Figure 1: each call starts from the completion of the one before.
@@ -152,6 +152,22 @@ class FlashBench {
     const QRegularExpressionMatch match = kNumber.match(*reply);
     if (!match.hasMatch()) return std::nullopt;
     return match.captured(1).toDouble() * 1000.0 / count;
+  }
+
+  // Figure 3b: the page asks the host `count` times through the same synchronous mechanism the
+  // movie's calls take, with nothing to carry and nothing for the host to do: the floor of
+  // figure 3, timed in the page as the movie times figure 3.
+  std::optional<double> BarePromptMicros(int count) {
+    const QString script = QString(R"((() => {
+      const t0 = performance.now();
+      for (let i = 0; i < %1; ++i) window.prompt("bench", "");
+      return (performance.now() - t0) * 1000 / %1;
+    })())")
+                               .arg(count);
+    std::optional<double> micros;
+    m_page->runJavaScript(script, [&](const QVariant& value) { micros = value.toDouble(); });
+    if (!RunUntil([&] { return micros.has_value(); }, kStepTimeoutMs)) return std::nullopt;
+    return micros;
   }
 
   // Figure 5: the page's own script calls the same callback, so no process boundary is
@@ -264,12 +280,16 @@ int Run(const QString& resultPath) {
     throughput.push_back(*callsPerSecond);
   }
 
-  Progress("movie -> host calls");
+  Progress("movie -> host calls and bare prompts");
   std::vector<double> movieCalls;
+  std::vector<double> barePrompts;
   for (int run = 0; run < kMovieCallRuns; ++run) {
     const auto micros = bench.MovieCallMicros(kCalls);
     if (!Check(micros, "movie -> host calls")) return 1;
     movieCalls.push_back(*micros);
+    const auto bareMicros = bench.BarePromptMicros(kCalls);
+    if (!Check(bareMicros, "bare prompts")) return 1;
+    barePrompts.push_back(*bareMicros);
   }
 
   auto range = [](const std::vector<double>& v) {
@@ -285,6 +305,8 @@ int Run(const QString& resultPath) {
       {"movieCallUs", Percentile(movieCalls, 0.5)},
       {"movieCallRange", range(movieCalls)},
       {"movieCallRuns", kMovieCallRuns},
+      {"barePromptUs", Percentile(barePrompts, 0.5)},
+      {"barePromptRange", range(barePrompts)},
       {"inPageUs", ToJson(Summarize(*inPage))},
       {"inPageBatches", kInPageBatches},
       {"inPageBatchSize", kInPageBatchSize},

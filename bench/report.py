@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Prints the figures of flash_bench and startup.py as one table, then the two target checks.
+"""Prints the figures of flash_bench, startup.py and idle.py as one table, the busiest threads
+of each idle measurement, then the checks against the targets.
 
   report.py FLASH_JSON VORN_JSON CHROMIUM_JSON CHROMIUM_CANVAS_JSON [--probe VORN_PROBE_JSON]
-            [--cpus N] [--busy PERCENT]
+            [--idle MOVIE VORN_IDLE_JSON CHROMIUM_IDLE_JSON]... [--cpus N] [--busy PERCENT]
 
 A file that holds {"error": ...} or {"skipped": ...} shows as a row with that note.
 """
@@ -34,6 +35,9 @@ def main():
     for name in ("flash", "vorn", "chromium", "canvas"):
         parser.add_argument(name)
     parser.add_argument("--probe", help="startup.py's figures of vorn with the probe movie")
+    parser.add_argument("--idle", nargs=3, action="append", default=[],
+                        metavar=("MOVIE", "VORN_JSON", "CHROMIUM_JSON"),
+                        help="idle.py figures of vorn and of Chromium for one movie")
     parser.add_argument("--cpus", type=int)
     parser.add_argument("--busy", type=int, help="CPU busy %% before the measurements, highest")
     args = parser.parse_args()
@@ -58,14 +62,21 @@ def main():
             "%d calls to a no-op handler; median of %d runs, %s..%s" % (
                 calls, flash["movieCallRuns"],
                 *(number(v, 1) for v in flash["movieCallRange"])), digits=1)
+        add("3b", "  bare prompt hop, as the page times it", flash["barePromptUs"], None, "us",
+            "%d prompts the host answers with nothing; median of %d runs, %s..%s" % (
+                calls, flash["movieCallRuns"],
+                *(number(v, 1) for v in flash["barePromptRange"])), digits=1)
 
     def startup(n, what, result, note):
         if problem(result):
             add(n, what, note=problem(result))
-        else:
-            runs = result["runsMs"]
-            add(n, what, result["medianMs"], None, "ms", "%s; %d runs, %s..%s" % (
-                note, len(runs), number(min(runs)), number(max(runs))))
+            return
+        runs = result["runsMs"]
+        add(n, what, result["medianMs"], None, "ms", "%s; %d runs, %s..%s" % (
+            note, len(runs), number(min(runs)), number(max(runs))))
+        memory = result["runsPssMb"]
+        add("", "  memory of all its processes then (PSS)", result["medianPssMb"], None, "MB",
+            "%s..%s" % (number(min(memory)), number(max(memory))))
 
     def vorn_figures(n, movie, result):
         startup(n, "vorn + %s: process start -> first movie call" % movie, result,
@@ -96,6 +107,28 @@ def main():
     startup("7b", "  the same without WebGL", canvas,
             "engine falls back to canvas, as in vorn")
 
+    idle = [(movie, load(v), load(c)) for movie, v, c in args.idle]
+    modes = (("front", "in front"), ("behind", "behind another window, told to pause"),
+             ("minimised", "minimised"))
+    for i, (movie, v, c) in enumerate(idle):
+        n = 8 + i
+        for mode, what in modes:
+            label = "vorn idle, %s movie, %s" % (movie, what)
+            if problem(v):
+                add(n, label, note=problem(v))
+            else:
+                runs = v[mode]["runs"]
+                add(n, label, v[mode]["cpuPercent"], None, "% core", "median of %d, %s..%s" % (
+                    len(runs), number(min(runs), 1), number(max(runs), 1)), digits=1)
+        label = "Chromium idle, %s movie, in front" % movie
+        if problem(c):
+            add(n, label, note=problem(c))
+        else:
+            runs = c["front"]["runs"]
+            add(n, label, c["front"]["cpuPercent"], None, "% core",
+                "headless, same engine without WebGL; median of %d, %s..%s" % (
+                    len(runs), number(min(runs), 1), number(max(runs), 1)), digits=1)
+
     header = ("#", "figure", "median", "p99", "unit", "")
     widths = [max(len(str(r[i])) for r in rows + [header]) for i in range(5)]
     line = "{:<%d}  {:<%d}  {:>%d}  {:>%d}  {:<%d}  {}" % tuple(widths)
@@ -103,6 +136,18 @@ def main():
     print(line.format(*("-" * w for w in widths), "-" * 4))
     for r in rows:
         print(line.format(*(str(c) for c in r)))
+
+    if idle:
+        print()
+        print("Busiest threads while idle (% of a core, process/thread)")
+        for movie, v, c in idle:
+            for who, result, shown in (("vorn", v, [m for m, _ in modes]), ("Chromium", c, ["front"])):
+                if problem(result):
+                    continue
+                for mode in shown:
+                    threads = ", ".join("%s %.1f" % (name, value) for name, value in
+                                        list(result[mode]["threads"].items())[:6])
+                    print("  %s, %s, %s: %s" % (who, movie, mode, threads))
 
     if args.busy is not None:
         print()
@@ -119,6 +164,12 @@ def main():
         verdict = "PASS" if rt["median"] <= limit else "MISS"
         print("  round trip median %.0f us <= 1.5 x (in-page %.1f + runJavaScript %.0f) = %.0f us"
               "   %s" % (rt["median"], page["median"], bare["median"], limit, verdict))
+        verdict = "PASS" if rt["p99"] <= 5000 else "MISS"
+        print("  round trip p99 %.0f us <= 5000 us   %s" % (rt["p99"], verdict))
+        limit = 1.3 * flash["barePromptUs"]
+        verdict = "PASS" if flash["movieCallUs"] <= limit else "MISS"
+        print("  movie -> host call %.1f us <= 1.3 x bare prompt hop %.1f us = %.1f us   %s" % (
+            flash["movieCallUs"], flash["barePromptUs"], limit, verdict))
 
     def startup_check(label, baseline):
         if problem(vorn) or problem(baseline):
@@ -131,6 +182,22 @@ def main():
 
     startup_check("Chromium", chromium)
     startup_check("Chromium without WebGL", canvas)
+
+    for movie, v, c in idle:
+        if problem(v) or problem(c):
+            print("  idle, %s movie: not checked (%s)" % (movie, problem(v) or problem(c)))
+            continue
+        front, chromium_front = v["front"]["cpuPercent"], c["front"]["cpuPercent"]
+        checks = [
+            ("in front %.1f %% <= Chromium %.1f %%" % (front, chromium_front),
+             front <= chromium_front),
+            ("behind a window %.1f %% <= half of in front %.1f %% = %.1f %%" % (
+                v["behind"]["cpuPercent"], front, front / 2), v["behind"]["cpuPercent"] <= front / 2),
+            ("minimised %.1f %% <= 2 %%" % v["minimised"]["cpuPercent"],
+             v["minimised"]["cpuPercent"] <= 2),
+        ]
+        for text, ok in checks:
+            print("  idle, %s movie, %s   %s" % (movie, text, "PASS" if ok else "MISS"))
 
 
 if __name__ == "__main__":

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Measures the Flash object and prints one table: call costs (flash_bench), the start-up of
 # vorn with the demo game and with the probe movie (to the first call, to the first frame on
-# screen, and the CPU while the movie idles on its first screen), and the start-up of Debian's
-# Chromium with the same engine and movie (the demo game) as a baseline; then a movie played
+# screen, the memory of all its processes, and the CPU while the movie idles on its first
+# screen), and the start-up of Debian's Chromium with the same engine and movie (the demo game)
+# as a baseline; the CPU a movie costs while nothing moves (idle.py: vorn in front, behind
+# another window and minimised, beside Chromium in front; the probe movie and a movie that
+# draws nothing); the checks against the targets come after that table. Then a movie played
 # from memory beside the same from its file (memory_movie_bench); then the host's own work
-# without the engine: the movie's requests through the dispatch
-# (dispatch_bench), the start-up work before the engine loads (startup_bench), and the Flash
-# hosting component's loader mapping a large module (pe_loader_bench) and its content provider
-# carrying a large movie (content_provider_bench).
+# without the engine: the movie's requests through the dispatch (dispatch_bench), the start-up
+# work before the engine loads (startup_bench), and the Flash hosting component's loader
+# mapping a large module (pe_loader_bench), its content provider carrying a large movie
+# (content_provider_bench) and its wave write hook scaling 16-bit audio (wave_scaling_bench).
 #
 #   bench/run.sh [BUILD_DIR]     (default: build; built beforehand, this script builds nothing)
 #
@@ -34,7 +37,7 @@ failed=
 # Logs stay when a measurement failed; the table names the file to read.
 trap '[ -n "$failed" ] && echo "run.sh: logs kept in $work" >&2 || rm -rf "$work"' EXIT
 
-# Figure 7 needs Chromium; only root may install it.
+# Figure 7 and the idle baseline need Chromium; only root may install it.
 chromium_missing=
 if ! command -v chromium >/dev/null; then
   if [ "$(id -u)" = 0 ]; then
@@ -97,10 +100,27 @@ else
     --no-webgl --out "$work/chromium-canvas.json"
 fi
 
+idle_args=()
+for movie in probe blank; do
+  file=blank
+  [ "$movie" = probe ] && file=$bin/movies/probe.swf
+  echo "run.sh: idle CPU of vorn, $movie movie" >&2
+  measure "idle-vorn-$movie" python3 "$here/idle.py" vorn "$bin" "$file" --work "$work" \
+    --out "$work/idle-vorn-$movie.json"
+  if [ -n "$chromium_missing" ]; then
+    printf '{"skipped": "%s"}\n' "$chromium_missing" >"$work/idle-chromium-$movie.json"
+  else
+    echo "run.sh: idle CPU of Chromium, $movie movie" >&2
+    measure "idle-chromium-$movie" python3 "$here/idle.py" chromium "$bin" "$file" \
+      --work "$work" --out "$work/idle-chromium-$movie.json"
+  fi
+  idle_args+=(--idle "$movie" "$work/idle-vorn-$movie.json" "$work/idle-chromium-$movie.json")
+done
+
 echo >&2
 python3 "$here/report.py" "$work/flash.json" "$work/vorn.json" "$work/chromium.json" \
-  "$work/chromium-canvas.json" --probe "$work/vorn-probe.json" --cpus "$(nproc)" \
-  --busy "$busiest"
+  "$work/chromium-canvas.json" --probe "$work/vorn-probe.json" "${idle_args[@]}" \
+  --cpus "$(nproc)" --busy "$busiest"
 
 host_failed=
 echo
@@ -118,7 +138,8 @@ fi
 
 # The host's own work on fakes of its surroundings: no engine and no display. Their tables
 # follow the ones above.
-for name in dispatch_bench startup_bench pe_loader_bench content_provider_bench; do
+for name in dispatch_bench startup_bench pe_loader_bench content_provider_bench \
+  wave_scaling_bench; do
   echo
   if [ ! -x "$bin/$name" ]; then
     echo "$name: skipped, $build/bin/$name is not built"

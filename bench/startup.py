@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Time from a process start to the movie's first ExternalInterface call.
+"""Time from a process start to the movie's first ExternalInterface call, and the memory of all
+the processes at that moment.
 
   startup.py vorn BIN_DIR       the real program, which plays the `data` beside it (the demo
                                 game); --movie FILE: a copy of it that plays FILE instead (the
@@ -9,9 +10,9 @@
   startup.py chromium BIN_DIR   Debian's Chromium with the same engine files and movie
                                 (--no-webgl: without WebGL, so the engine draws as in vorn)
 
-Writes one JSON object, {"runsMs": [...], "medianMs": m} (for vorn also "frameRunsMs",
-"frameMedianMs", "idleCpuPercent") or {"error": "..."}, to --out (a file keeps it apart from
-whatever the browser prints), else to stdout.
+Writes one JSON object, {"runsMs": [...], "medianMs": m, "runsPssMb": [...], "medianPssMb": p}
+(for vorn also "frameRunsMs", "frameMedianMs", "idleCpuPercent") or {"error": "..."}, to --out (a
+file keeps it apart from whatever the browser prints), else to stdout.
 """
 
 import argparse
@@ -29,6 +30,8 @@ import tempfile
 import threading
 import time
 from pathlib import Path
+
+from processes import pss_mb
 
 HERE = Path(__file__).resolve().parent
 TIMEOUT_S = 60
@@ -136,8 +139,9 @@ def install(bin_dir, work, movie):
 
 
 def vorn_once(bin_dir, work, idle=False):
-    """One start of vorn in a home of its own: (ms to the first movie call, ms to the first
-    frame on screen, CPU percent of one CPU while idle or None)."""
+    """One start of vorn in a home of its own: (ms to the first movie call, MB of all its
+    processes then, ms to the first frame on screen, CPU percent of one CPU while idle or
+    None)."""
     trace = work / ("trace-%d" % time.monotonic_ns())
     home = work / ("home-%d" % time.monotonic_ns())
     home.mkdir()
@@ -154,12 +158,13 @@ def vorn_once(bin_dir, work, idle=False):
         # window's middle that is none of what shows before it: the window as it appeared, the
         # web view's white before the page, the engine page's black. A movie need not call
         # the host in its first frame.
-        first_call = first_frame = centre = before = None
+        first_call = memory = first_frame = centre = before = None
         next_search = 0
         while first_call is None or first_frame is None:
             now = time.monotonic()
             if first_call is None and first_call_in(trace):
                 first_call = (now - started) * 1000
+                memory = pss_mb(proc.pid)
             if centre is None and now >= next_search:
                 centre = window_centre(proc.pid)
                 next_search = now + 0.05
@@ -182,7 +187,7 @@ def vorn_once(bin_dir, work, idle=False):
             time.sleep(IDLE_MEASURE_S)
             ticks = session_cpu_ticks(proc.pid) - ticks
             idle_cpu = 100.0 * ticks / os.sysconf("SC_CLK_TCK") / (time.monotonic() - measured)
-        return first_call, first_frame, idle_cpu
+        return first_call, memory, first_frame, idle_cpu
     finally:
         stop(proc)
         log.close()
@@ -192,10 +197,12 @@ def vorn_series(bin_dir, work, runs):
     # One run that is not counted: binaries and engine files come from disk only once.
     vorn_once(bin_dir, work)
     results = [vorn_once(bin_dir, work) for _ in range(runs)]
-    idle = vorn_once(bin_dir, work, idle=True)[2]
+    idle = vorn_once(bin_dir, work, idle=True)[3]
     calls = [r[0] for r in results]
-    frames = [r[1] for r in results]
-    return {"runsMs": calls, "medianMs": statistics.median(calls), "frameRunsMs": frames,
+    memory = [r[1] for r in results]
+    frames = [r[2] for r in results]
+    return {"runsMs": calls, "medianMs": statistics.median(calls), "runsPssMb": memory,
+            "medianPssMb": statistics.median(memory), "frameRunsMs": frames,
             "frameMedianMs": statistics.median(frames), "idleCpuPercent": idle}
 
 
@@ -278,7 +285,7 @@ def chromium_once(bin_dir, work, webgl=True):
                                    % (proc.returncode, log_path))
             if time.monotonic() - started > TIMEOUT_S:
                 raise StartupError("no movie call within %d s; see %s" % (TIMEOUT_S, log_path))
-        return (server.first_call_at - started) * 1000
+        return (server.first_call_at - started) * 1000, pss_mb(proc.pid)
     finally:
         stop(proc)
         server.shutdown()
@@ -319,7 +326,10 @@ def main():
     except (StartupError, OSError) as e:
         put({"error": str(e)})
         return 1
-    put({"runsMs": runs, "medianMs": statistics.median(runs)})
+    times = [ms for ms, _ in runs]
+    memory = [mb for _, mb in runs]
+    put({"runsMs": times, "medianMs": statistics.median(times), "runsPssMb": memory,
+         "medianPssMb": statistics.median(memory)})
     return 0
 
 

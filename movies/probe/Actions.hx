@@ -19,7 +19,8 @@ class Actions {
     m_log = log;
   }
 
-  /** Runs a list of actions (or a single action object), "$arg" replaced by arg everywhere. **/
+  /** Runs a list of actions (or a single action object), "$arg" replaced by arg and "$frames" by
+      the frames entered so far everywhere. **/
   public function run(actions:Dynamic, arg:String):Void {
     var list = asList(actions);
     if (list == null) {
@@ -176,7 +177,7 @@ class Actions {
 
   static function substitute(v:Dynamic, arg:String):Dynamic {
     if (Std.isOfType(v, String))
-      return StringTools.replace(v, "$arg", arg);
+      return StringTools.replace(StringTools.replace(v, "$frames", "" + Probe.frames), "$arg", arg);
     if (Std.isOfType(v, Array)) {
       var src:Array<Dynamic> = v;
       return [for (item in src) substitute(item, arg)];

@@ -22,12 +22,17 @@ class Probe {
   var m_root:MovieClip;
   var m_stage:Stage;
   var m_view:LogView;
+  var m_drawing:Drawing;
   var m_actions:Actions;
   var m_script = new Script();
   var m_scriptState = "loading";
   var m_registered = false;
   // Host calls that arrived before the script was read; their bound actions run once it is.
   var m_pending:Array<{name:String, args:Array<Dynamic>}> = [];
+
+  /** The frames the movie has entered so far: its own clock, which stops while the engine
+      does. **/
+  public static var frames(default, null) = 0;
 
   static function main() {
     var root = flash.Lib.current;
@@ -47,6 +52,7 @@ class Probe {
     m_root = root;
     m_stage = root.stage;
     buildDisplay();
+    m_root.addEventListener(Event.ENTER_FRAME, function(_) frames++);
     Host.log = log;
     m_actions = new Actions(log);
     listenForInput();
@@ -80,6 +86,7 @@ class Probe {
     m_root.addChild(background);
     m_view = new LogView(1366, 768);
     m_root.addChild(m_view);
+    m_drawing = new Drawing(m_root);
     updateStatus();
   }
 
@@ -127,6 +134,16 @@ class Probe {
     Host.expose("probeCall", probeCall);
     Host.expose("probeRun", probeRun);
     Host.expose("probeBench", probeBench);
+    // Neither logs: the log on screen would change the frame, and these tests need to be the
+    // only ones that do.
+    Host.expose("probeFrames", function(_) return frames);
+    Host.expose("probeDraw", function(args) {
+      var value:Dynamic = args[1];
+      if (!Std.isOfType(args[0], String) || !Std.isOfType(value, Float))
+        return "error: probeDraw needs a kind and a number";
+      var error = m_drawing.draw(args[0], Std.int(value));
+      return error == null ? "ok" : "error: " + error;
+    });
     m_registered = true;
     updateStatus();
     log("callbacks registered");

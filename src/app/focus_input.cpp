@@ -7,6 +7,7 @@
 #include "app/display_modes.h"
 #include "bridge/host_call_sender.h"
 #include "bridge/invoke/invoke_request.h"
+#include "platform/flash/flash_object.h"
 #include "platform/flash/input_message.h"
 
 namespace app {
@@ -39,6 +40,7 @@ void FocusInput::ActivationChange() {
   QRect flash = m_display.FlashGeometry();
   m_display.SetFlashGeometry(QRect(flash.left(), 0, flash.width(), kMovieHeight));
   window.takeFocus();
+  m_parts.flash.setSuspended(false);
   m_sender.Send(bridge::BuildInvokeRequest("externalUnPause", "\"unpause\""));
   window.setWindowState(FormWindow::WindowState::Normal);
   window.bringApplicationToFront();
@@ -51,8 +53,15 @@ void FocusInput::ActivationChange() {
 
 void FocusInput::WMSysCommand(int command) {
   constexpr int kMinimise = 0xF020;
-  if (command == kMinimise) m_sender.Send(PauseRequest());
+  if (command != kMinimise) return;
+  m_sender.Send(PauseRequest());
+  // Nothing of the game is seen or heard now: the engine need not run on.
+  m_parts.flash.setSuspended(true);
 }
+
+// Shown but not in the foreground, the game is paused by its own logic, and may still animate
+// its pause screen or play its music.
+void FocusInput::WindowRestored() { m_parts.flash.setSuspended(false); }
 
 void FocusInput::FormKeyDown(int key, std::uint8_t) {
   // Auto-repeat of a held Escape sends nothing more until the key is released.

@@ -17,7 +17,8 @@ class DisplayModes;
 
 /// The main window's focus and keys: the movie pauses when the window loses the foreground or
 /// is minimised and resumes when it comes back, hears Escape once per press and Alt+Enter on
-/// its release. Owned by TfrmMain, whose state it shares.
+/// its release. While minimised, the engine is suspended as well: after the movie heard its
+/// pause, and until before it hears the unpause. Owned by TfrmMain, whose state it shares.
 class FocusInput {
  public:
   /// `parts`, `state`, `sender` and `display` must outlive this.
@@ -30,6 +31,8 @@ class FocusInput {
   void ActivationChange();
   /// A system command for the window, such as the title bar's minimise (0xF020).
   void WMSysCommand(int command);
+  /// The window shows again after it was minimised, whether it has the foreground or not.
+  void WindowRestored();
   /// Keys, seen before the Flash object sees them (Qt::Key, modifier bits).
   void FormKeyDown(int key, std::uint8_t shift);
   void FormKeyUp(int key, std::uint8_t shift);

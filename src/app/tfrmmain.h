@@ -56,6 +56,8 @@ class TfrmMain {
   void ActivationChange() { m_focus.ActivationChange(); }
   /// A system command for the window, such as the title bar's minimise (0xF020).
   void WMSysCommand(int command) { m_focus.WMSysCommand(command); }
+  /// The window shows again after it was minimised.
+  void WindowRestored() { m_focus.WindowRestored(); }
 
   const MainWindowState& state() const { return m_state; }
   MainWindowState& state() { return m_state; }

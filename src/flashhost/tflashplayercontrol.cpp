@@ -1,7 +1,6 @@
 #include "flashhost/tflashplayercontrol.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFileInfo>
 #include <QPainter>
 
@@ -21,13 +20,8 @@ constexpr vorn::LogChannel kLog{"flashhost"};
 
 }  // namespace
 
-TContentManager& ProcessContentManager() {
-  static TContentManager manager([] { return QDir::currentPath().toStdString(); });
-  return manager;
-}
-
-TFlashPlayerControl::TFlashPlayerControl(QWidget* parent)
-    : QWidget(parent), m_contentManager(ProcessContentManager()) {
+TFlashPlayerControl::TFlashPlayerControl(QWidget* parent, TContentManager& contentManager)
+    : QWidget(parent), m_contentManager(contentManager) {
   resize(100, 100);
 }
 

@@ -24,10 +24,6 @@ class MemoryReply;
 class TContentManager;
 class TFlashOCXCodeProvider;
 
-/// The process's content manager, through which every player control plays movies from
-/// memory; a control without a base folder falls back on the process's current directory.
-TContentManager& ProcessContentManager();
-
 /// The Flash hosting component's player control on the engine: a widget showing the Flash
 /// object a code provider made, which plays movies that the program writes into a stream. Such
 /// a movie plays at a fake path of its own; its requests for further files (its relative
@@ -59,11 +55,12 @@ class TFlashPlayerControl : public QWidget, public IFlashPlayerControlBase, publ
                          std::unique_ptr<QIODevice>& stream, bool& handled)>;
 
   /// A control without a Flash object, as start-up makes one: it shows and plays nothing.
-  explicit TFlashPlayerControl(QWidget* parent = nullptr);
+  /// `contentManager` (the component's) must outlive it.
+  TFlashPlayerControl(QWidget* parent, TContentManager& contentManager);
   /// A control with a Flash object of `codeProvider` (the installed engine's); its movies from
   /// memory go through `contentManager`. Both must outlive the control.
   TFlashPlayerControl(QWidget* parent, TFlashOCXCodeProvider& codeProvider,
-                      TContentManager& contentManager = ProcessContentManager());
+                      TContentManager& contentManager);
   /// Its fake paths fail from now on; the movies written for it that its engine never asked for
   /// are dropped, and so is what it still answers from memory: the streams that carry it take
   /// nothing more.

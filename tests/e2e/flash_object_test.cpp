@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QWidget>
@@ -104,11 +105,11 @@ class FlashObjectTest : public ::testing::Test {
     MakeFlashObject();
   }
 
-  void MakeFlashObject() {
+  void MakeFlashObject(const QString& engineFolder = flash::EngineFolder()) {
     m_ex.reset();
     m_window = std::make_unique<QWidget>();
     m_window->resize(1366, 768);
-    m_flash = new RuffleFlashObject(m_window.get(), flash::EngineFolder());
+    m_flash = new RuffleFlashObject(m_window.get(), engineFolder);
     m_ex = std::make_unique<TShockwaveFlashEx>(*m_flash);
     m_ex->OnFlashCall = [this](const QString& request) {
       m_requests.append(request);
@@ -182,6 +183,41 @@ class FlashObjectTest : public ::testing::Test {
     view->page()->runJavaScript("0", [&](const QVariant&) { answered = true; });
     return test::WaitUntil([&] { return answered; }, 20000);
   }
+
+  // The frames the movie has entered so far (its own clock); -1 when the call failed.
+  int Frames() {
+    static const QRegularExpression kNumber("^<number>(\\d+)</number>$");
+    const QRegularExpressionMatch match =
+        kNumber.match(CallAndWait(Invoke("probeFrames", QString())));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+  }
+
+  // Waits until the movie has entered `count` more frames than now.
+  bool WaitForFrames(int count) {
+    const int from = Frames();
+    return from >= 0 && test::WaitUntil([&] { return Frames() >= from + count; }, 20000);
+  }
+
+  // The colour the view shows at `point` now.
+  QColor ViewColourAt(const QPoint& point) const {
+    return m_flash->view()->grab().toImage().pixelColor(point);
+  }
+
+  // Whether the engine page counts as hidden, as its document.hidden says; nullopt without an
+  // answer.
+  std::optional<bool> PageHidden() {
+    auto* view = qobject_cast<QWebEngineView*>(m_flash->view());
+    std::optional<bool> hidden;
+    view->page()->runJavaScript("document.hidden",
+                                [&](const QVariant& value) { hidden = value.toBool(); });
+    test::WaitUntil([&] { return hidden.has_value(); }, 20000);
+    return hidden;
+  }
+
+  // Waits for the frames of a suspended movie to stand still long enough that a running one
+  // would have entered several. The wait stays: a suspended movie's page is hidden and draws
+  // no frames, so only a clock can tell the time a running movie would have used.
+  void WaitWhileStandingStill() { test::Wait(500); }
 
   std::string Dump() const { return ("requests:\n" + m_requests.join('\n')).toStdString(); }
 
@@ -382,6 +418,29 @@ TEST_F(FlashObjectTest, CallMadeInsideTheHandlerRunsBeforeTheMoviesCallReturns) 
   EXPECT_NE(nestedReply, "FAILED");
 }
 
+// Each reply reaches the call it answers. The page numbers the calls as they arrive, and the
+// suspension requests that arrive between them are no calls.
+TEST_F(FlashObjectTest, EachReplyReachesItsOwnCall) {
+  Start();
+  QStringList completions;
+  m_onFlashCall = [&](const QString& request) {
+    if (!request.startsWith("<invoke name=\"askHost\"")) return;
+    m_flash->setSuspended(true);
+    m_flash->setSuspended(false);
+    m_ex->CallFunction(Invoke("probeReturn", StringNode("inner")),
+                       [&](const QString& r) { completions << "inner:" + r; });
+  };
+  m_ex->CallFunction(Invoke("probeCall", StringNode("askHost") + "<null/>"),
+                     [&](const QString& r) { completions << "outer:" + r; });
+  m_ex->CallFunction(Invoke("probeReturn", StringNode("after")),
+                     [&](const QString& r) { completions << "after:" + r; });
+  ASSERT_TRUE(test::WaitUntil([&] { return completions.size() == 3; }, 20000)) << Dump();
+  // The call made in the handler goes after those on their way already.
+  EXPECT_EQ(completions,
+            (QStringList{"outer:" + StringNode("undefined"), "after:" + StringNode("after"),
+                         "inner:" + StringNode("inner")}));
+}
+
 // The movie's folder is the install's own: its links are followed. An allowed folder (the
 // save folder) serves only what really lies in it.
 TEST_F(FlashObjectTest, OnlyFilesOfAllowedFoldersLoad) {
@@ -490,6 +549,153 @@ TEST_F(FlashObjectTest, NothingHappensAfterDestroy) {
   // with it anything that could carry a marker.
   test::Wait(2000);
   EXPECT_EQ(m_requests.size(), heard) << Dump();
+}
+
+// The engine asks for the gamepads on every tick, and a thread of ours would poll the devices
+// for as long as it plays. It makes nothing of them: no button is mapped to a key.
+TEST_F(FlashObjectTest, NoGamepadIsPolledWhileTheMoviePlays) {
+  Start();
+  ASSERT_TRUE(WaitForFrames(10));
+  EXPECT_FALSE(test::ThreadNamesOf(QCoreApplication::applicationPid()).contains("Gamepad polling"));
+}
+
+// Suspended, the movie stands still and its page is hidden, so that nothing is drawn; it still
+// answers calls, and goes on from where it stood.
+TEST_F(FlashObjectTest, SuspendedTheMovieStandsStillAnswersCallsAndGoesOnWhereItStood) {
+  Start();
+  ASSERT_TRUE(WaitForFrames(3));
+  m_flash->setSuspended(true);
+  const int stood = Frames();
+  ASSERT_GE(stood, 3);
+  EXPECT_TRUE(test::WaitUntil([&] { return PageHidden() == true; }, 20000));
+  WaitWhileStandingStill();
+  EXPECT_EQ(Frames(), stood);
+  EXPECT_EQ(CallAndWait(Invoke("probeReturn", StringNode("suspended"))), StringNode("suspended"));
+
+  m_flash->setSuspended(false);
+  EXPECT_TRUE(test::WaitUntil([&] { return PageHidden() == false; }, 20000));
+  ASSERT_TRUE(WaitForFrames(3));
+  const int now = Frames();
+  EXPECT_GT(now, stood);
+  EXPECT_LT(now, stood + 60) << "the movie went on from where it stood, not from a fresh start";
+}
+
+// The engine stops in the order of the calls: one made before still reaches a movie that is
+// still starting, and registers its callbacks only then.
+TEST_F(FlashObjectTest, ASuspensionWaitsForTheCallsMadeBeforeIt) {
+  QString reply;
+  m_ex->CallFunction(Invoke("probeReturn", StringNode("first")),
+                     [&](const QString& r) { reply = r.isEmpty() ? "FAILED" : r; });
+  m_flash->setSuspended(true);
+  Start();
+  ASSERT_TRUE(test::WaitUntil([&] { return !reply.isEmpty(); }, 20000));
+  EXPECT_EQ(reply, StringNode("first"));
+  const int stood = Frames();
+  WaitWhileStandingStill();
+  EXPECT_EQ(Frames(), stood);
+}
+
+// Covered by other windows, nothing of the movie is seen: its page is hidden and draws no
+// frames, while the movie plays on, its timers and all; also when it starts behind them.
+TEST_F(FlashObjectTest, CoveredTheMoviePlaysOnWithoutDrawing) {
+  for (const bool coveredFirst : {false, true}) {
+    SCOPED_TRACE(coveredFirst ? "covered before it started" : "covered while it played");
+    MakeFlashObject();
+    m_requests.clear();
+    if (coveredFirst) m_flash->setCovered(true);
+    Start();
+    m_flash->setCovered(true);
+    EXPECT_TRUE(test::WaitUntil([&] { return PageHidden() == true; }, 20000));
+    EXPECT_TRUE(WaitForFrames(5));
+    CallAndWait(Invoke("probeRun", StringNode(R"({&quot;delayMs&quot;: 100, &quot;then&quot;:
+        [{&quot;call&quot;: &quot;timerFired&quot;}]})")));
+    EXPECT_TRUE(WaitForRequest("timerFired", 5000)) << Dump();
+    // What changed meanwhile shows once the view is seen again.
+    const QColor drawn(coveredFirst ? 0x3070B0 : 0xB07030);
+    CallAndWait(Invoke("probeDraw", StringNode("shape") + "<number>" +
+                                        QString::number(drawn.rgb() & 0xFFFFFF) + "</number>"));
+    ASSERT_TRUE(WaitForFrames(3));
+    m_flash->setCovered(false);
+    EXPECT_TRUE(test::WaitUntil([&] { return PageHidden() == false; }, 20000));
+    EXPECT_TRUE(test::WaitUntil([&] { return ViewColourAt(QPoint(700, 400)) == drawn; }, 10000));
+  }
+}
+
+// Whatever the movie changes on its stage reaches the view, by each way the engine draws, also
+// after a run of frames that were all alike.
+TEST_F(FlashObjectTest, EveryChangeOfTheStageReachesTheView) {
+  struct Case {
+    const char* kind;
+    int value;
+    QColor seen;
+  };
+  // Each kind twice: the second change comes after frames the view need not draw again.
+  const Case cases[] = {
+      {"shape", 0x20A040, QColor(0x20A040)},  {"shape", 0xA02040, QColor(0xA02040)},
+      {"bitmap", 0x4060C0, QColor(0x4060C0)}, {"bitmap", 0xC06040, QColor(0xC06040)},
+      {"tint", 0x60C0A0, QColor(0x60C0A0)},   {"tint", 0xA0C060, QColor(0xA0C060)},
+      {"offset", 0, QColor(0xCC3300)},        {"offset", -200, QColor(0x0033CC)},
+  };
+  const QPoint inArea(700, 400);
+  const auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) <= 2 && std::abs(a.green() - b.green()) <= 2 &&
+           std::abs(a.blue() - b.blue()) <= 2;
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " " + std::to_string(c.value));
+    ASSERT_TRUE(WaitForFrames(10));
+    ASSERT_EQ(CallAndWait(Invoke("probeDraw", StringNode(c.kind) + "<number>" +
+                                                  QString::number(c.value) + "</number>")),
+              StringNode("ok"));
+    QColor shown;
+    EXPECT_TRUE(test::WaitUntil(
+        [&] {
+          shown = ViewColourAt(inArea);
+          return near(shown, c.seen);
+        },
+        10000))
+        << "the view shows " << shown.name().toStdString() << " instead of "
+        << c.seen.name().toStdString();
+  }
+}
+
+// Frames alike are not drawn again, and a frame that changed is drawn after the fact; the view
+// shows the very pixels the engine draws straight away: the same movie, the same calls, and
+// an engine page that draws every call at once show the same picture.
+TEST_F(FlashObjectTest, TheViewShowsThePixelsTheEngineDraws) {
+  QTemporaryDir straight;
+  const QDir engine(flash::EngineFolder());
+  for (const QString& name : engine.entryList(QDir::Files)) {
+    QByteArray content = test::ReadBytes(engine.filePath(name));
+    if (name == "player.html") content.replace("<script src=\"frames.js\"></script>", "");
+    ASSERT_TRUE(test::WriteFile(straight.filePath(name), content));
+  }
+  ASSERT_TRUE(QFile::link(engine.filePath("ruffle"), straight.filePath("ruffle")));
+
+  QImage pictures[2];
+  for (const QString& folder : {engine.path(), straight.path()}) {
+    SCOPED_TRACE(folder.toStdString());
+    MakeFlashObject(folder);
+    m_requests.clear();
+    Start();
+    for (const char* kind : {"tint", "offset", "shape"}) {
+      ASSERT_TRUE(WaitForFrames(5));
+      CallAndWait(Invoke("probeDraw", StringNode(kind) + "<number>-120</number>"));
+    }
+    // Still, and shown: two views alike one frame apart.
+    QImage shown;
+    ASSERT_TRUE(test::WaitUntil(
+        [&] {
+          const QImage before = m_flash->view()->grab().toImage();
+          if (!WaitForFrames(2)) return false;
+          shown = m_flash->view()->grab().toImage();
+          return shown == before;
+        },
+        20000));
+    pictures[folder == straight.path()] = shown;
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
 }
 
 TEST_F(FlashObjectTest, AMovieThatCannotBeLoadedIsReportedOnce) {

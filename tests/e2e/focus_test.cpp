@@ -1,6 +1,8 @@
 // Pause, resume and the keys of the real vorn, driven through the X server like a user.
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QProcess>
 
 #include "desktop_tools.h"
@@ -71,6 +73,69 @@ TEST_F(Focus, MinimisingGivesTwoPauses) {
   const int pauses = Count(kPause);
   Xdotool({"windowminimize", "--sync", m_id});
   EXPECT_TRUE(WaitForCount(kPause, pauses + 2)) << m_vorn.Trace().join('\n');
+}
+
+// Minimised, the movie stands still from its pause on: the pause a second later (its own
+// timer's) finds it where it stood. Shown again, it goes on before it hears the unpause.
+TEST(FocusMinimised, TheMovieStandsStillUntilTheWindowShowsAgain) {
+  VornProcess vorn;
+  const QJsonObject pausedAt{{"call", "pausedAt"}, {"args", QJsonArray{"$frames"}}};
+  const QJsonObject unpausedAt{{"call", "unpausedAt"}, {"args", QJsonArray{"$frames"}}};
+  // A timer of the movie's fires only while it runs.
+  const QJsonObject runsAgain{{"delayMs", 0},
+                              {"then", QJsonArray{QJsonObject{{"call", "runsAgain"}}}}};
+  vorn.WriteScript(
+      QJsonObject{{"on", QJsonObject{{"externalPause", QJsonArray{pausedAt}},
+                                     {"externalUnPause", QJsonArray{unpausedAt, runsAgain}}}}});
+  ASSERT_TRUE(vorn.Start());
+  ASSERT_TRUE(vorn.WaitForTrace("name=\"setWidth\""));
+  const QString id = vorn.WindowId();
+  ASSERT_FALSE(id.isEmpty());
+  ASSERT_TRUE(vorn.Tool("xdotool", {"windowactivate", "--sync", id}));
+  const auto reports = [&](const QString& name) {
+    QList<int> frames;
+    for (const QString& call : vorn.CallsFromMovie()) {
+      if (call.startsWith("<invoke name=\"" + name + "\""))
+        frames << call.section("<string>", 1).section("</string>", 0, 0).toInt();
+    }
+    return frames;
+  };
+  const int pausesBefore = reports("pausedAt").size();
+  ASSERT_TRUE(vorn.Tool("xdotool", {"windowminimize", "--sync", id}));
+  // The focus leaves, the window is minimised, and a second later the timer's pause.
+  ASSERT_TRUE(
+      test::WaitUntil([&] { return reports("pausedAt").size() >= pausesBefore + 3; }, 10000))
+      << vorn.Trace().join('\n');
+  const QList<int> paused = reports("pausedAt").mid(pausesBefore);
+  EXPECT_EQ(paused[2], paused[1]) << "frames while minimised";
+
+  const int runsBefore = reports("runsAgain").size();
+  ASSERT_TRUE(vorn.Tool("xdotool", {"windowactivate", "--sync", id}));
+  ASSERT_TRUE(test::WaitUntil([&] { return reports("runsAgain").size() > runsBefore; }, 10000))
+      << vorn.Trace().join('\n');
+  EXPECT_GE(reports("unpausedAt").last(), paused[2]);
+}
+
+// Behind another window the game is paused by its own logic, but plays on: it may keep its
+// music, or animate its pause screen for when it shows again.
+TEST(FocusBehind, TheMoviePlaysOnBehindAnotherWindow) {
+  VornProcess vorn;
+  // A timer of the movie's fires only while it runs.
+  vorn.WriteScript(QJsonObject{
+      {"on", QJsonObject{{"externalPause",
+                          QJsonArray{QJsonObject{
+                              {"delayMs", 200},
+                              {"then", QJsonArray{QJsonObject{{"call", "runsBehind"}}}}}}}}}});
+  ASSERT_TRUE(vorn.Start());
+  // Running, and its script in place.
+  ASSERT_TRUE(vorn.WaitForTrace("name=\"probeScript\""));
+  ASSERT_TRUE(vorn.Tool("xdotool", {"windowactivate", "--sync", vorn.WindowId()}));
+  QProcess cover;
+  cover.start("xmessage", {"-geometry", "4000x3000+0+0", "cover"});
+  ASSERT_TRUE(cover.waitForStarted());
+  EXPECT_TRUE(vorn.WaitForTrace("name=\"runsBehind\"", 10000)) << vorn.Trace().join('\n');
+  cover.kill();
+  cover.waitForFinished();
 }
 
 TEST_F(Focus, EscapeOncePerPressAndAltEnterOnTheRelease) {

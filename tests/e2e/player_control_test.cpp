@@ -200,26 +200,34 @@ TEST_F(PlayerControlTest, WhatTheEngineOffersAndWhatItRefuses) {
   EXPECT_TRUE(requests.first().startsWith("<invoke name=\"probeScript\"")) << Dump();
 }
 
-// As start-up makes one: with the engine's Flash object but no parent, it shows no window of
-// its own nor of its engine's, also once the engine's page is there.
-TEST(PlayerControlWithoutParentTest, ShowsNoWindow) {
+// As start-up makes one: with the engine's Flash object but no parent. It shows no window, of
+// its own or of its engine's, and its engine has not even loaded its page, which would only
+// slow the game's start; a movie set loads it.
+TEST(PlayerControlWithoutParentTest, ShowsNoWindowAndLoadsNothing) {
   flashhost::InstalledEngineCodeProvider provider(flash::EngineFolder());
   ASSERT_TRUE(provider.IsReady());
-  TFlashPlayerControl control(nullptr, provider);
+  flashhost::TContentManager manager([] { return QDir::currentPath().toStdString(); });
+  TFlashPlayerControl control(nullptr, provider, manager);
   auto* engine = dynamic_cast<flash::RuffleFlashObject*>(control.FlashObject());
   ASSERT_NE(engine, nullptr);
-  bool loaded = false;
-  QObject::connect(static_cast<QWebEngineView*>(engine->view())->page(),
-                   &QWebEnginePage::loadFinished, [&](bool ok) { loaded = ok; });
-  ASSERT_TRUE(test::WaitUntil([&] { return loaded; }, kTimeoutMs));
-  EXPECT_FALSE(control.isVisible());
+  QWebEnginePage* page = static_cast<QWebEngineView*>(engine->view())->page();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(page->requestedUrl().isEmpty());
   EXPECT_EQ(control.windowHandle(), nullptr);
   for (QWindow* window : QGuiApplication::allWindows()) EXPECT_FALSE(window->isVisible());
+
+  QStringList calls;
+  control.OnFlashCall = [&](TFlashPlayerControl&, const QString& request) { calls << request; };
+  control.SetMovie(VORN_PROBE_MOVIE);
+  EXPECT_FALSE(page->requestedUrl().isEmpty());
+  ASSERT_TRUE(test::WaitUntil([&] { return !calls.filter("probeReady").isEmpty(); }, kTimeoutMs));
+  EXPECT_EQ(control.windowHandle(), nullptr);
 }
 
 // A control without a Flash object, as start-up makes one when there is no engine.
 TEST(PlayerControlWithoutObjectTest, PaintsTheWindowColourAndKeepsValues) {
-  TFlashPlayerControl control;
+  flashhost::TContentManager manager([] { return QDir::currentPath().toStdString(); });
+  TFlashPlayerControl control(nullptr, manager);
   control.SetMovie("movie.swf");
   control.SetBackgroundColor(0x123456);
   EXPECT_EQ(control.Movie(), "movie.swf");

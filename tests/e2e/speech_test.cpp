@@ -163,8 +163,9 @@ TEST(Speech, TwoTextsInARowAreSpokenOneAfterTheOtherInFull) {
   const Heard once = Speak({text});
   ASSERT_GT(once.seconds, 0.5);
   const Heard twice = Speak({text, text});
-  // Overlap or a cut makes it shorter; the same text spoken again can run a little longer.
-  EXPECT_GE(twice.seconds, 1.8 * once.seconds);
+  // Overlap makes it about as long as once, a cut shorter; the same text spoken again can run a
+  // little longer or, on a busy machine, a little shorter (1.71 times once was seen).
+  EXPECT_GE(twice.seconds, 1.6 * once.seconds);
   EXPECT_LE(twice.seconds, 2.5 * once.seconds);
   EXPECT_EQ(twice.events, QStringLiteral("SESE"));
 }

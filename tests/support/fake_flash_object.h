@@ -41,6 +41,9 @@ class FakeFlashObject : public flash::FlashObject {
   void setFlashCallHandler(FlashCallHandler handler) override { flash_call = std::move(handler); }
   void setInputFilter(InputFilter filter) override { input_filter = std::move(filter); }
   void setFailureHandler(FailureHandler handler) override { failure_handler = std::move(handler); }
+  void setSuspended(bool suspended) override {
+    suspensions.emplace_back(requests.size(), suspended);
+  }
   void restart() override { ++restarts; }
 
   /// Answers the oldest outstanding call.
@@ -64,6 +67,8 @@ class FakeFlashObject : public flash::FlashObject {
 
   /// Each call into the movie, written as invoke XML (EncodeInvoke); see ReceivedRequest.
   std::vector<QString> requests;
+  /// Each setSuspended(), with the number of calls into the movie made before it.
+  std::vector<std::pair<size_t, bool>> suspensions;
   std::deque<Completion> pending;
   FlashCallHandler flash_call;
   InputFilter input_filter;

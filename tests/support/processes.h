@@ -36,6 +36,17 @@ inline QByteArray CommandLineOf(qint64 pid) {
   return cmdline.open(QIODevice::ReadOnly) ? cmdline.readAll() : QByteArray();
 }
 
+/// The names of the threads of process `pid`, as ps -T shows them.
+inline QStringList ThreadNamesOf(qint64 pid) {
+  QStringList names;
+  const QString tasks = QString("/proc/%1/task").arg(pid);
+  for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    QFile comm(tasks + "/" + tid + "/comm");
+    if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll()).trimmed();
+  }
+  return names;
+}
+
 /// The running processes whose command line contains `fragment`.
 inline QList<qint64> ProcessesRunning(const QByteArray& fragment) {
   QList<qint64> found;

@@ -47,8 +47,9 @@ bool XClient::OpenFocusedWindow() {
   XSelectInput(m_display, m_window, KeyPressMask | StructureNotifyMask);
   XMapWindow(m_display, m_window);
   XEvent event;
+  // The window manager of a fresh display maps it; on a busy machine that took over 5 s.
   if (!WaitUntil([&] { return XCheckTypedWindowEvent(m_display, m_window, MapNotify, &event); },
-                 5000)) {
+                 30000)) {
     return false;
   }
   return WaitUntil(
@@ -59,7 +60,7 @@ bool XClient::OpenFocusedWindow() {
         XGetInputFocus(m_display, &focus, &revert);
         return focus == m_window;
       },
-      5000);
+      30000);
 }
 
 void XClient::Tap(KeyCode key, int holdMs) {

@@ -183,12 +183,17 @@ void MainWindowWidget::changeEvent(QEvent* event) {
   if (!m_form) return;
   if (event->type() == QEvent::ActivationChange) {
     m_form->ActivationChange();
-  } else if (event->type() == QEvent::WindowStateChange && isMinimized() &&
-             !(static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized)) {
-    // Qt learns of a minimise only once it happened; the window's own minimise command is
-    // the nearest equivalent.
-    constexpr int kMinimiseCommand = 0xF020;
-    m_form->WMSysCommand(kMinimiseCommand);
+  } else if (event->type() == QEvent::WindowStateChange) {
+    const bool wasMinimised =
+        static_cast<QWindowStateChangeEvent*>(event)->oldState() & Qt::WindowMinimized;
+    if (isMinimized() && !wasMinimised) {
+      // Qt learns of a minimise only once it happened; the window's own minimise command is
+      // the nearest equivalent.
+      constexpr int kMinimiseCommand = 0xF020;
+      m_form->WMSysCommand(kMinimiseCommand);
+    } else if (!isMinimized() && wasMinimised) {
+      m_form->WindowRestored();
+    }
   }
 }
 

@@ -8,7 +8,6 @@
 #include "app/qt/main_window_widget.h"
 #include "app/qt/tfrmflashwarning.h"
 #include "common/log.h"
-#include "flashhost/engine/installed_engine_code_provider.h"
 #include "platform/desktop/browser.h"
 #include "platform/flash/engine_manifest.h"
 
@@ -32,13 +31,16 @@ void ShowFlashWarning(const Config& config) {
 
 }  // namespace
 
-StartupOutcome RunStartup(const QStringList& arguments) {
+StartupOutcome RunStartup(const QStringList& arguments, flashhost::TContentManager& contentManager,
+                          flashhost::TFlashOCXCodeProvider* codeProvider) {
   StartupOutcome outcome;
   outcome.values = ReadStartupValues(arguments, LoadConfig(QCoreApplication::applicationDirPath()));
-  // As the component's start-up control always was: given its Flash object, but no parent,
-  // so it never shows, and no movie.
+  // As the component's start-up control always was: given its Flash object, but no parent, so
+  // it never shows, and no movie; the engine's page loads only when a movie or a call needs it.
   outcome.playerControl =
-      std::make_unique<flashhost::TFlashPlayerControl>(nullptr, flashhost::ProcessCodeProvider());
+      codeProvider
+          ? std::make_unique<flashhost::TFlashPlayerControl>(nullptr, *codeProvider, contentManager)
+          : std::make_unique<flashhost::TFlashPlayerControl>(nullptr, contentManager);
 
   vorn::Error error;
   outcome.flashUsable = CheckFlash(flash::EngineFolder(), &error);

@@ -36,9 +36,4 @@ HResult InstalledEngineCodeProvider::CreateInstance(const Guid& interfaceId, voi
   return kSOk;
 }
 
-InstalledEngineCodeProvider& ProcessCodeProvider() {
-  static InstalledEngineCodeProvider provider(flash::EngineFolder());
-  return provider;
-}
-
 }  // namespace flashhost

@@ -45,8 +45,4 @@ class InstalledEngineCodeProvider final : public TFlashOCXCodeProvider {
   vorn::Error m_loadError;
 };
 
-/// The component's code provider for the whole process: over the engine the program plays its
-/// movie on (flash::EngineFolder()), read at the first call. GUI thread.
-InstalledEngineCodeProvider& ProcessCodeProvider();
-
 }  // namespace flashhost

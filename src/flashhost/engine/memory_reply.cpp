@@ -1,5 +1,6 @@
 #include "flashhost/engine/memory_reply.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <algorithm>
 #include <cstring>
@@ -103,8 +104,25 @@ MemoryReply::MemoryReply() : m_channel(std::make_shared<Channel>()) {}
 MemoryReply::~MemoryReply() = default;
 
 QIODevice* MemoryReply::CreateDevice(QObject* parent) {
-  auto* device = new MemoryReplyDevice(m_channel, parent);
   std::lock_guard lock(m_channel->lock);
+  if (m_channel->complete && !m_channel->dropped) {
+    // Written whole before the engine asked, the usual case: a buffer of known size, which the
+    // web engine reads in large steps, unlike a sequential device.
+    QByteArray content;
+    if (m_channel->blocks.size() == 1) {
+      content = std::move(m_channel->blocks.front());
+    } else {
+      content.reserve(m_channel->total);
+      for (const QByteArray& block : m_channel->blocks) content.append(block);
+    }
+    m_channel->blocks.clear();
+    m_channel->waiting = 0;
+    auto* buffer = new QBuffer(parent);
+    buffer->setData(content);
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
+  }
+  auto* device = new MemoryReplyDevice(m_channel, parent);
   m_channel->device = device;
   if (m_channel->waiting > 0 || m_channel->complete) m_channel->PostGrown();
   return device;

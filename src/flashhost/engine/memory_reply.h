@@ -23,11 +23,11 @@ class MemoryReply final : public BindStatusCallback {
   MemoryReply(const MemoryReply&) = delete;
   MemoryReply& operator=(const MemoryReply&) = delete;
 
-  /// The device that carries the content to the engine: read-only and sequential, owned by
-  /// `parent` (the request's job). Its size is unknown (0) until the content is complete. A
-  /// read finds 0 bytes while the content waits for more, and -1 at its end, with atEnd() true;
-  /// new bytes and the end are announced with readyRead on the device's own thread. One per
-  /// reply.
+  /// The device that carries the content to the engine, read-only and owned by `parent` (the
+  /// request's job). Content complete by now comes in a buffer of its size. Otherwise the
+  /// device is sequential and its size unknown (0) until the content is complete; a read finds
+  /// 0 bytes while the content waits for more, and -1 at its end, with atEnd() true; new bytes
+  /// and the end are announced with readyRead on the device's own thread. One per reply.
   QIODevice* CreateDevice(QObject* parent);
 
   HResult OnStartBinding() override;

@@ -24,6 +24,9 @@ namespace flash {
 ///   until it has, within a bounded wait; then it fails.
 /// - The completion runs later on the GUI thread, never inside callFunction(), with the value
 ///   the movie's function returned, or std::nullopt on failure.
+/// - While suspended the movie stands still where it is: no frame, no sound, nothing drawn; its
+///   functions still answer calls. Calls made before setSuspended(true) reach the movie while it
+///   still plays; after setSuspended(false) it plays on before any call made later reaches it.
 /// - After destroy() the movie stops at once: no sound, no flash call, every call fails.
 /// - When the movie cannot be loaded, or the engine stops while it plays (its process died),
 ///   the failure handler hears so once, later on the GUI thread. From then on every call fails
@@ -62,6 +65,9 @@ class FlashObject {
   virtual void allowFolder(const QString& folder) = 0;
 
   virtual void callFunction(const bridge::InvokeCall& call, Completion done) = 0;
+  /// Stops the movie for as long as nothing of it can be seen or heard (see above); a restart
+  /// plays again.
+  virtual void setSuspended(bool suspended) = 0;
   virtual void setFlashCallHandler(FlashCallHandler handler) = 0;
   virtual void setInputFilter(InputFilter filter) = 0;
   virtual void setFailureHandler(FailureHandler handler) = 0;

@@ -175,9 +175,12 @@ RuffleFlashObject::RuffleFlashObject(QWidget* owner, const QString& engineFolder
   connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
           [this] { reportFailure(Failure::EngineStopped); });
 
-  loadPage();
   // Without an owner the view would show as a window of its own; whoever adopts it shows it.
-  if (owner) m_view->show();
+  // Until then, or a movie or a call, the object may well stay unused, as start-up's player
+  // control does: its page, a process of the web engine, would only slow the game's start.
+  if (!owner) return;
+  loadPage();
+  m_view->show();
 }
 
 RuffleFlashObject::~RuffleFlashObject() {
@@ -187,8 +190,14 @@ RuffleFlashObject::~RuffleFlashObject() {
 
 QWidget* RuffleFlashObject::view() const { return m_view; }
 
+void RuffleFlashObject::loadPageOnce() {
+  if (!m_pageAsked && !m_destroyed) loadPage();
+}
+
 void RuffleFlashObject::loadPage() {
+  m_pageAsked = true;
   ++m_pageGeneration;
+  m_callsToPage = 0;
   m_page->load(QUrl(ContentUrl("/engine/", "player.html")));
 }
 
@@ -212,6 +221,7 @@ void RuffleFlashObject::setMemoryMovie(const QString& path) {
 void RuffleFlashObject::playMovie(const QString& url, const QString& base) {
   m_movieUrl = url;
   m_movieBase = base;
+  loadPageOnce();
   // The page plays one movie in its life: another one starts on a fresh page.
   if (m_movieStarted) {
     restart();
@@ -282,11 +292,45 @@ void RuffleFlashObject::callFunction(const bridge::InvokeCall& call, Completion 
         Qt::QueuedConnection);
     return;
   }
-  const quint64 id = m_nextCallId++;
-  m_pending.emplace(id, std::move(done));
-  m_outbox.push_back(
-      QJsonDocument(QJsonArray{double(id), call.name, TaggedArguments(call.arguments)})
-          .toJson(QJsonDocument::Compact));
+  loadPageOnce();  // before the call's number: a page counts its calls from the first
+  // The page numbers the calls in the order they reach it, which is the order they are sent
+  // in: the number stays out of the script, so that a call sent again in the same words runs
+  // a script the page has compiled before.
+  m_pending.emplace(++m_callsToPage, std::move(done));
+  send(QJsonDocument(QJsonArray{call.name, TaggedArguments(call.arguments)})
+           .toJson(QJsonDocument::Compact));
+}
+
+// The engine stops and goes on in the same queue as the calls, so that each takes effect
+// exactly between the calls made before and after it.
+void RuffleFlashObject::setSuspended(bool suspended) {
+  if (suspended == m_suspended || m_destroyed || m_failed) return;
+  m_suspended = suspended;
+  if (suspended) {
+    send(QStringLiteral(R"({"suspend":%1})").arg(++m_suspensions));
+    return;
+  }
+  // Shown before it goes on: the engine then draws its next frame as it plays.
+  m_engineStopped = false;
+  updatePageVisibility();
+  send(R"({"resume":true})");
+}
+
+void RuffleFlashObject::setCovered(bool covered) {
+  m_covered = covered;
+  updatePageVisibility();
+}
+
+// A hidden page draws no frames, and the engine plays on from a timer of its own. It is hidden
+// for a suspension only once the page said the engine stands still: hidden while it plays,
+// the engine would start that timer, which then ticks on even while it stands still.
+void RuffleFlashObject::updatePageVisibility() {
+  if (m_destroyed || !m_page) return;
+  m_page->setVisible(!m_covered && !m_engineStopped);
+}
+
+void RuffleFlashObject::send(const QString& entry) {
+  m_outbox.push_back(entry);
   // While the page waits in a prompt, new calls travel back as its answer and run before the
   // movie's call returns, unless earlier batches are still on their way: those come first.
   if (m_promptDepth > 0 && m_unackedDeliveries == 0) return;
@@ -403,6 +447,13 @@ void RuffleFlashObject::completeCalls(const QString& resultsJson) {
   const QJsonArray results = QJsonDocument::fromJson(resultsJson.toUtf8()).array();
   for (const QJsonValue& entry : results) {
     const QJsonArray result = entry.toArray();
+    if (result.at(0) == QJsonValue("stopped")) {
+      if (m_suspended && static_cast<quint64>(result.at(1).toDouble()) == m_suspensions) {
+        m_engineStopped = true;
+        updatePageVisibility();
+      }
+      continue;
+    }
     const auto it = m_pending.find(static_cast<quint64>(result.at(0).toDouble()));
     if (it == m_pending.end()) continue;
     Completion done = std::move(it->second);
@@ -441,7 +492,11 @@ void RuffleFlashObject::reportFailure(Failure failure) {
 
 void RuffleFlashObject::restart() {
   if (m_destroyed) return;
+  failAllPending();  // numbered for the page that is going
   m_failed = false;
+  m_suspended = false;
+  m_engineStopped = false;
+  updatePageVisibility();
   m_pageReady = false;
   m_movieStarted = false;
   m_unackedDeliveries = 0;
@@ -469,6 +524,15 @@ void RuffleFlashObject::watchInputOf(QObject* widget) {
 }
 
 bool RuffleFlashObject::eventFilter(QObject* watched, QEvent* event) {
+  // The window system hides the view when its window is minimised, and shows it again; the
+  // view would hide the page at once, before the movie heard of its pause. Whether the page is
+  // seen follows setSuspended() and setCovered() instead.
+  if ((event->type() == QEvent::Hide || event->type() == QEvent::Show) && event->spontaneous())
+    return true;
+  if (event->type() == QEvent::Show && watched == m_view) loadPageOnce();
+  // The view's own show makes the page seen; covered or suspended, it is not.
+  if (event->type() == QEvent::Show && watched == m_view)
+    QMetaObject::invokeMethod(this, &RuffleFlashObject::updatePageVisibility, Qt::QueuedConnection);
   if (event->type() == QEvent::ChildAdded && watched == m_view) {
     QObject* child = static_cast<QChildEvent*>(event)->child();
     if (child->isWidgetType()) watchInputOf(child);

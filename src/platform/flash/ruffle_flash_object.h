@@ -41,7 +41,8 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   using StateHandler = std::function<void(const PlayerState& state)>;
   using FSCommandHandler = std::function<void(const QString& command, const QString& args)>;
 
-  /// Creates the view and loads the engine page from `engineFolder`.
+  /// Creates the view and loads the engine page from `engineFolder`; without an `owner`, only
+  /// once the view is shown or a movie or a call needs the page.
   RuffleFlashObject(QWidget* owner, const QString& engineFolder);
   ~RuffleFlashObject() override;
 
@@ -51,11 +52,16 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   void pressLeftButtonAt(const QPoint& point) override;
   void allowFolder(const QString& folder) override;
   void callFunction(const bridge::InvokeCall& call, Completion done) override;
+  void setSuspended(bool suspended) override;
   void setFlashCallHandler(FlashCallHandler handler) override;
   void setInputFilter(InputFilter filter) override;
   void setFailureHandler(FailureHandler handler) override;
   void restart() override;
   void destroy() override;
+
+  /// Whether other windows cover the whole view, so that nothing of it is seen: its frames
+  /// need not be drawn then. The movie plays on, sound and all.
+  void setCovered(bool covered);
 
   /// The widget that shows the movie (for screenshots and tests).
   QWidget* view() const;
@@ -92,6 +98,8 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   void handleState(const QString& payload);
   void handleFSCommand(const QString& payload);
   void completeCalls(const QString& resultsJson);
+  void updatePageVisibility();
+  void send(const QString& entry);
   QString takeOutbox();
   void flushOutbox();
   void playMovie(const QString& url, const QString& base);
@@ -99,6 +107,7 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   void failAllPending();
   void reportFailure(Failure failure);
   void loadPage();
+  void loadPageOnce();
   void watchInputOf(QObject* widget);
 
   QWebEngineProfile* m_profile = nullptr;
@@ -110,10 +119,15 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   QString m_movieUrl;
   QString m_movieBase;
   int m_scaleMode = 0;
+  bool m_pageAsked = false;  // loadPage() ran at least once
   bool m_pageReady = false;
   bool m_movieStarted = false;
   bool m_destroyed = false;
   bool m_failed = false;  // reported to the failure handler, and not restarted since
+  bool m_suspended = false;
+  quint64 m_suspensions = 0;  // setSuspended(true) so far: the page says which one it carried out
+  bool m_engineStopped = false;  // the page said the engine stands still for the last of them
+  bool m_covered = false;
   // Counts the loads of the page: results of an earlier page never reach the later one.
   quint64 m_pageGeneration = 0;
 
@@ -129,9 +143,9 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   FailureHandler m_failureHandler;
 
   // Host -> movie calls: waiting to be sent, then waiting for their result.
-  QVector<QString> m_outbox;  // each a JSON [id, name, args]
-  std::map<quint64, Completion> m_pending;
-  quint64 m_nextCallId = 1;
+  QVector<QString> m_outbox;  // each a JSON [name, args], {"suspend": n} or {"resume": true}
+  std::map<quint64, Completion> m_pending;  // by the number the page gives the call
+  quint64 m_callsToPage = 0;    // the calls sent, or waiting to be, to the page loaded last
   int m_promptDepth = 0;        // > 0 while the page waits in a prompt for us
   int m_unackedDeliveries = 0;  // batches handed to runJavaScript that have not come back
 };

@@ -106,6 +106,29 @@ TEST_F(FocusTest, ATitleBarMinimiseGivesTwoPausesAndTimer2OneMoreOncePerRun) {
   EXPECT_FALSE(m_form->focusInput().Timer3->enabled());
 }
 
+// The movie hears its pause while the engine still runs, and its unpause once it runs again.
+TEST_F(FocusTest, MinimisedTheEngineIsSuspendedBetweenThePauseAndTheUnpause) {
+  using Suspensions = std::vector<std::pair<size_t, bool>>;
+  const size_t before = m_flash.requests.size();
+  m_form->WMSysCommand(0xF020);
+  EXPECT_EQ(Heard(), std::vector<QString>{kPause});
+  EXPECT_EQ(m_flash.suspensions, (Suspensions{{before + 1, true}}));
+
+  // Shown again by the foreground: the engine goes on, then the movie hears the unpause.
+  m_window.state = FormWindow::WindowState::Minimised;
+  m_window.foreground = true;
+  m_form->ActivationChange();
+  EXPECT_EQ(Heard(), std::vector<QString>{kUnpause});
+  ASSERT_EQ(m_flash.suspensions.size(), 2u);
+  EXPECT_EQ(m_flash.suspensions.back(), std::make_pair(before + 1, false));
+
+  // Shown again without the foreground: the engine goes on, the game stays paused.
+  m_form->WMSysCommand(0xF020);
+  m_form->WindowRestored();
+  EXPECT_EQ(Heard(), std::vector<QString>{kPause});
+  EXPECT_EQ(m_flash.suspensions.back(), std::make_pair(before + 3, false));
+}
+
 TEST_F(FocusTest, EscapeOncePerPressAndTheFullScreenKeyOnTheReleaseOfAltEnter) {
   using T = InputMessage::Type;
   constexpr bool kRepeat = true;

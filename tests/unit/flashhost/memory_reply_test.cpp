@@ -72,6 +72,20 @@ TEST(MemoryReplyTest, EndsOnlyWhenTheContentIsCompleteAndRead) {
   }
 }
 
+// The usual case: the program wrote the whole movie before the engine asked for it. The engine
+// gets it with its length, and can read it in steps of its own choosing.
+TEST(MemoryReplyTest, AContentCompleteBeforeTheRequestComesWithItsSize) {
+  Pipe pipe;
+  pipe.program->write("abc");
+  pipe.program->write("de");
+  pipe.program->close();
+  pipe.Request();
+  EXPECT_FALSE(pipe.engine->isSequential());
+  EXPECT_EQ(pipe.engine->size(), 5);
+  EXPECT_EQ(pipe.Read(), "abcde");
+  EXPECT_TRUE(pipe.engine->atEnd());
+}
+
 TEST(MemoryReplyTest, AContentCompletedEmptyEndsAtOnce) {
   Pipe pipe;
   pipe.Request();

@@ -129,5 +129,58 @@ TEST(Win32ModulesMapped, AModuleWithoutEntryPointLoadsAndUnloadsWithoutACall) {
   }
 }
 
+// The stand-in Flash controls, both builds: what the component reads and hooks in them. Every
+// import is answered here, with no library opened, and recorded by its plain name.
+TEST(Win32ModulesMapped, TheStandinFlashControlsCarryTheirVersionExportsResourcesAndHookedImports) {
+  class AnsweringLoader : public TDLLLoader {
+   public:
+    using TDLLLoader::TDLLLoader;
+    std::vector<std::string> names;
+
+   protected:
+    std::optional<std::uint64_t> InterceptImport(const std::string&,
+                                                 const ImportedProcedure& procedure) override {
+      if (!procedure.ordinal) names.emplace_back(procedure.name);
+      return 0x1000;
+    }
+  };
+  // What the component's import hooks replace: the stand-in must import each of them by name.
+  const std::vector<std::string> hooked = {
+      "CreateURLMoniker", "RegisterClassExA", "CreateWindowExA",       "LoadCursorA", "LoadMenuA",
+      "waveOutWrite",     "waveOutOpen",      "FlushInstructionCache", "CreateFileA"};
+  for (const Machine& machine : kMachines) {
+    ASSERT_TRUE(machine.modules.built) << machine.name << ": no mingw-w64 compiler was found";
+    const struct {
+      const char* path;
+      std::uint32_t version;
+    } builds[] = {{machine.modules.standinFlash, VORN_STANDIN_PACKED_VERSION},
+                  {machine.modules.standinFlash6, VORN_STANDIN6_PACKED_VERSION}};
+    for (const auto& build : builds) {
+      InertModuleServices services(machine.base);
+      AnsweringLoader loader(services);
+      ASSERT_TRUE(Load(loader, build.path)) << build.path;
+      const std::span<const std::uint8_t> image = loader.Image();
+
+      const FixedLocales locales(1031, 1036, 1049);
+      EXPECT_EQ(ReadImageVersion(image, locales), build.version) << build.path;
+      EXPECT_NE(loader.FindExport("DllGetClassObject"), nullptr) << build.path;
+      EXPECT_NE(loader.FindExport("DllCanUnloadNow"), nullptr) << build.path;
+      std::span<const std::uint8_t> data;
+      EXPECT_TRUE(FindImageResourceAnyLanguage(image, kResourceTypeGroupCursor,
+                                               VORN_STANDIN_CURSOR_GROUP_ID, locales, &data))
+          << build.path;
+      EXPECT_TRUE(FindImageResourceAnyLanguage(image, kResourceTypeMenu, u"" VORN_STANDIN_MENU_NAME,
+                                               locales, &data))
+          << build.path;
+      for (const std::string& name : hooked) {
+        EXPECT_EQ(std::count(loader.names.begin(), loader.names.end(), name), 1)
+            << build.path << " imports " << name;
+      }
+      EXPECT_EQ(services.EntryCalls(), std::vector<EntryReason>{EntryReason::ProcessAttach})
+          << build.path;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace flashhost

@@ -5,7 +5,8 @@
 // synchronously through window.prompt; the movie waits for the host's handler.
 // Host -> movie: calls arrive in batches (deliver, or the reply of any prompt), wait in one
 // queue until the movie has registered their callback, and run in order. Their results go
-// back as the value of deliver or through a "results" prompt.
+// back as the value of deliver or through a "results" prompt. The host's requests to suspend
+// and resume the engine travel in the same queue, between the calls they came between.
 //
 // Values cross as JSON in a tagged form (see tagged_value.h): undefined, NaN, Infinity and the
 // key order of objects survive it.
@@ -28,10 +29,14 @@
   const RETRY_MS = 16;
 
   let player = null;
+  let loaded = false;
   let startedAt = 0;
   let destroyed = false;
+  let suspended = false;
+  let suspension = 0;  // the host's number of the last suspension
   const queue = [];
   const results = [];
+  let received = 0;  // the calls that reached the page
   let retryTimer = 0;
 
   // ---- tagged values -------------------------------------------------------------------
@@ -133,6 +138,37 @@
     return startedAt > 0 && now - startedAt >= HOLD_AFTER_START_MS;
   }
 
+  // Suspends or resumes the engine as the host last asked, once it plays. The engine shows its
+  // play button while suspended: nobody is there to press it, and the player would see it for
+  // a moment when the window shows again.
+  function applySuspension() {
+    if (!loaded || destroyed) return;
+    const api = player.ruffle();
+    if (!suspended) {
+      if (api.suspended) api.resume();
+      playWhileHidden();
+      return;
+    }
+    if (!api.suspended) suspendWithoutButton();
+    // The host hides the page once the engine stands still; hidden while it plays, the engine
+    // would keep a timer of its own ticking.
+    results.push(["stopped", suspension]);
+  }
+
+  function suspendWithoutButton() {
+    player.ruffle().suspend();
+    const button = player.shadowRoot.getElementById("play-button");
+    if (button) button.style.display = "none";
+  }
+
+  // A hidden page draws no frames (the host hides it while other windows cover it), and the
+  // engine then plays on from a timer of its own, which it starts when the page becomes hidden
+  // while it plays. Started or resumed on a page that is hidden already, it would wait for the
+  // page to show: it hears of the page's state once more.
+  function playWhileHidden() {
+    if (document.hidden) document.dispatchEvent(new Event("visibilitychange"));
+  }
+
   function runHead() {
     const call = queue.shift();
     try {
@@ -147,6 +183,13 @@
   // calls the host may bring new calls, which a nested pump runs in the same order.
   function pump() {
     while (queue.length > 0) {
+      if (queue[0].suspend !== undefined) {
+        const entry = queue.shift();
+        suspended = entry.suspend;
+        if (suspended) suspension = entry.number;
+        applySuspension();
+        continue;
+      }
       if (destroyed) {
         results.push([queue.shift().id, false]);
         continue;
@@ -173,8 +216,9 @@
     }, RETRY_MS);
   }
 
-  // A batch is [[id, name, args], ...]: as JSON text from a prompt's answer, or as the value
-  // itself from deliver.
+  // A batch is [[name, args] or {suspend: number} or {resume: true}, ...]: as JSON text from
+  // a prompt's answer, or as the value itself from deliver. Calls are numbered in the order
+  // they arrive, which is the order the host sent them in; their results carry the number.
   function accept(batch) {
     if (!batch) return;
     if (typeof batch === "string") {
@@ -186,7 +230,14 @@
     }
     if (!Array.isArray(batch)) return;
     const now = performance.now();
-    for (const [id, name, args] of batch) queue.push({ id, name, args, madeAt: now });
+    for (const entry of batch) {
+      if (Array.isArray(entry)) {
+        const [name, args] = entry;
+        queue.push({ id: ++received, name, args, madeAt: now });
+      } else if (entry !== null && typeof entry === "object") {
+        queue.push({ suspend: entry.suspend !== undefined, number: entry.suspend });
+      }
+    }
     pump();
   }
 
@@ -195,6 +246,15 @@
       accept(window.prompt(RESULTS_PROMPT, JSON.stringify(results.splice(0))));
     }
   }
+
+  // ---- gamepads ------------------------------------------------------------------------
+
+  // The engine asks for the gamepads on every tick, which keeps a thread of the browser side
+  // polling the devices for as long as the movie plays. No button of a gamepad is mapped to a
+  // key (the player's options map none), so the movie would never see one: the page has none.
+  Navigator.prototype.getGamepads = function () {
+    return [];
+  };
 
   // ---- file loads ----------------------------------------------------------------------
 
@@ -308,6 +368,8 @@
         ],
       })
       .then(() => {
+        loaded = true;
+        applySuspension();
         startedAt = performance.now();
         reportState();
         pump();
@@ -328,12 +390,17 @@
   window.vorn = {
     start,
     destroy,
+    // The player control's own play and pause, once the movie plays; the host's suspension
+    // is another matter (the player control never asks for one).
     play() {
-      if (player && !destroyed) player.ruffle().resume();
+      if (loaded && !destroyed && player.ruffle().suspended) {
+        player.ruffle().resume();
+        playWhileHidden();
+      }
       reportState();
     },
     pause() {
-      if (player && !destroyed) player.ruffle().suspend();
+      if (loaded && !destroyed && !player.ruffle().suspended) suspendWithoutButton();
       reportState();
     },
     // Returns the results of the calls that ran at once; the rest follow by prompt.

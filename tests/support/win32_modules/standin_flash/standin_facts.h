@@ -1,0 +1,42 @@
+/* What the stand-in Flash control (standin_flash.dll, standin_flash6.dll) holds and answers, in
+   one place for its sources, its resource script and the tests. Plain C macros: the resource
+   compiler reads this file too. README.md says what the control does on each call. */
+#ifndef VORN_TESTS_SUPPORT_WIN32_MODULES_STANDIN_FLASH_STANDIN_FACTS_H
+#define VORN_TESTS_SUPPORT_WIN32_MODULES_STANDIN_FLASH_STANDIN_FACTS_H
+
+/* The two builds of the same sources differ in their version alone: the build defines
+   VORN_STANDIN_GENERATION as 6 for standin_flash6.dll. FlashVersion answers the product version
+   of the version resource packed one byte a part, as a Flash control does. */
+#define VORN_STANDIN_MODULE_NAME "standin_flash.dll"
+#define VORN_STANDIN6_MODULE_NAME "standin_flash6.dll"
+#define VORN_STANDIN_VERSION 10, 1, 53, 64
+#define VORN_STANDIN_VERSION_TEXT "10.1.53.64"
+#define VORN_STANDIN_PACKED_VERSION 0x0A013540
+#define VORN_STANDIN6_VERSION 6, 0, 0, 0
+#define VORN_STANDIN6_VERSION_TEXT "6.0.0.0"
+#define VORN_STANDIN6_PACKED_VERSION 0x06000000
+
+/* Resources, US English only: the cursor of its window class and the menu it loads with its
+   window (a popup whose one item is VORN_STANDIN_MENU_ITEM_ID). */
+#define VORN_STANDIN_CURSOR_GROUP_ID 7
+#define VORN_STANDIN_MENU_NAME "STANDINMENU"
+#define VORN_STANDIN_MENU_ITEM_ID 201
+
+/* The window class it registers with RegisterClassExA under its own instance handle. */
+#define VORN_STANDIN_WINDOW_CLASS "VornStandinFlashWindow"
+/* Messages its window answers: the menu handle it loaded (0 when LoadMenuA failed), and how
+   many times its menu was asked for (right-button releases and context-menu key presses that
+   reached it). It does not open the menu: a modal menu would wait for a click no test makes. */
+#define VORN_STANDIN_GET_MENU_MESSAGE 0x8001          /* WM_APP + 1 */
+#define VORN_STANDIN_GET_MENU_REQUESTS_MESSAGE 0x8002 /* WM_APP + 2 */
+
+/* The movie format (README.md): a text file whose first line is this. */
+#define VORN_STANDIN_MOVIE_MAGIC "standin-movie"
+/* Variables the control sets itself, read with GetVariable. */
+#define VORN_STANDIN_GENERATED_CODE_VARIABLE                                                 \
+  "standin.generatedCode"                                        /* "42" or "not executable" \
+                                                                  */
+#define VORN_STANDIN_RETURN_VALUE_VARIABLE "standin.returnValue" /* the last SetReturnValue */
+#define VORN_STANDIN_GENERATED_CODE_RESULT 42
+
+#endif
