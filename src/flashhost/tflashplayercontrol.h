@@ -54,11 +54,12 @@ class TFlashPlayerControl : public QWidget, public IFlashPlayerControlBase, publ
       std::function<void(TFlashPlayerControl& sender, const QString& url,
                          std::unique_ptr<QIODevice>& stream, bool& handled)>;
 
-  /// A control without a Flash object, as start-up makes one: it shows and plays nothing.
+  /// A control without a Flash object, as a code provider without a module gives one too: it
+  /// shows and plays nothing.
   /// `contentManager` (the component's) must outlive it.
   TFlashPlayerControl(QWidget* parent, TContentManager& contentManager);
-  /// A control with a Flash object of `codeProvider` (the installed engine's); its movies from
-  /// memory go through `contentManager`. Both must outlive the control.
+  /// A control with a Flash object of `codeProvider` (the installed engine's), as start-up makes
+  /// one; its movies from memory go through `contentManager`. Both must outlive the control.
   TFlashPlayerControl(QWidget* parent, TFlashOCXCodeProvider& codeProvider,
                       TContentManager& contentManager);
   /// Its fake paths fail from now on; the movies written for it that its engine never asked for
