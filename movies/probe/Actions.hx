@@ -7,7 +7,7 @@ import flash.net.URLRequestMethod;
 import flash.net.URLVariables;
 
 /**
-  Runs script actions: calls into the host, text loads, navigations and delays. Actions come from JSON, so any
+  Runs script actions: calls into the host, text loads, navigations, fscommands and delays. Actions come from JSON, so any
   field may be missing or of the wrong type; such an action is logged and skipped.
 **/
 class Actions {
@@ -79,6 +79,15 @@ class Actions {
         return;
       }
       navigate(url, stringField(a, "window"), Reflect.field(a, "post"));
+    } else if (Reflect.hasField(a, "fscommand")) {
+      var command = stringField(a, "fscommand");
+      var args = stringField(a, "args");
+      if (command == null) {
+        m_log("! fscommand needs a string command: " + Describe.value(a));
+        return;
+      }
+      m_log("fscommand " + command + " " + args);
+      flash.Lib.fscommand(command, args == null ? "" : args);
     } else if (Reflect.hasField(a, "delayMs")) {
       var ms:Dynamic = Reflect.field(a, "delayMs");
       if (!Std.isOfType(ms, Float) || ms < 0) {

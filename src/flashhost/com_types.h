@@ -16,6 +16,7 @@ inline constexpr HResult kEPointer = static_cast<HResult>(0x80004003);
 inline constexpr HResult kEFail = static_cast<HResult>(0x80004005);
 inline constexpr HResult kEUnexpected = static_cast<HResult>(0x8000FFFF);
 inline constexpr HResult kEOutOfMemory = static_cast<HResult>(0x8007000E);
+inline constexpr HResult kEInvalidArg = static_cast<HResult>(0x80070057);
 /// A bind that goes on after the call: its data reaches the bind-status callback.
 inline constexpr HResult kMkSAsynchronous = 0x000401E8;
 /// A bind that found nothing to bind to.

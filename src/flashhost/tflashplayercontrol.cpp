@@ -2,9 +2,11 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QPainter>
 
 #include "common/log.h"
 #include "flashhost/content_stream_device.h"
+#include "flashhost/engine/engine_flash_access.h"
 #include "flashhost/engine/memory_requests.h"
 #include "flashhost/tcontentmanager.h"
 #include "flashhost/tflashocxcodeprovider.h"
@@ -31,7 +33,29 @@ TFlashPlayerControl::TFlashPlayerControl(QWidget* parent, TFlashOCXCodeProvider&
   if (codeProvider.CreateInstance(kOleObjectId, &object) != kSOk || !object) return;
   m_flash.reset(static_cast<flash::FlashObject*>(object));
   m_engine = dynamic_cast<flash::RuffleFlashObject*>(m_flash.get());
+  // An object that is not the engine's offers no way in for the forwards: they fail with
+  // E_NOINTERFACE, as with an object without IShockwaveFlash.
+  SetFlashObject([this](IFlashObjectAccess** access) {
+    *access = m_access.get();
+    return m_access ? kSOk : kENoInterface;
+  });
   if (!m_engine) return;
+  EngineFlashAccess::Events events;
+  events.readyStateChange = [this](std::int32_t state) {
+    if (OnReadyStateChange) OnReadyStateChange(*this, state);
+  };
+  events.progress = [this](std::int32_t percent) {
+    if (OnProgress) OnProgress(*this, percent);
+  };
+  events.fsCommand = [this](const QString& command, const QString& args) {
+    if (OnFSCommand) OnFSCommand(*this, command, args);
+  };
+  events.flashCall = [this](const QString& request) {
+    if (OnFlashCall) OnFlashCall(*this, request);
+  };
+  events.playMovie = [this](const std::string& url) { PlayMovieOnEngine(url); };
+  m_access =
+      std::make_unique<EngineFlashAccess>(*m_engine, codeProvider.GetModuleVersion(), events);
   // The engine's view becomes the control's own window, as an in-place object's does.
   m_engine->view()->setParent(this);
   m_engine->view()->show();
@@ -48,6 +72,10 @@ TFlashPlayerControl::~TFlashPlayerControl() {
   for (const std::weak_ptr<MemoryReply>& reply : m_replies) {
     if (auto alive = reply.lock()) alive->Drop();
   }
+  SetFlashObject({});
+  // Fails the calls into the movie still waiting, a CallFunction among them.
+  if (m_flash) m_flash->destroy();
+  m_access.reset();
   m_flash.reset();
 }
 
@@ -89,28 +117,33 @@ void TFlashPlayerControl::DropUnrequestedMovie() {
 }
 
 HResult TFlashPlayerControl::PutMovie(const std::string& url) {
-  if (url != m_memoryMovie) DropUnrequestedMovie();
-  m_movie = QString::fromStdString(url);
-  if (!m_flash) return kSOk;
-  if (TContentManager::ParseMemoryPath(url, nullptr, nullptr)) {
-    m_memoryMovie = url;
-    if (m_engine) m_engine->setMemoryMovie(MemoryMoviePath(url));
-    return kSOk;
-  }
-  const QString path = LocalPathOf(m_movie);
-  if (!path.isEmpty() && QFileInfo(path).isFile()) m_flash->setMovie(path);
+  SetMovie(url);
   return kSOk;
 }
 
 HResult TFlashPlayerControl::LoadMovie(std::int32_t layer, const std::string& url) {
-  if (layer == 0) return PutMovie(url);
-  kLog.Info(QStringLiteral("no movie for layer %1: the engine has layer 0 only").arg(layer));
+  try {
+    FlashForwards::LoadMovie(layer, url);
+  } catch (const Error& error) {
+    kLog.Info(QString::fromStdString("LoadMovie: " + error.message()));
+  }
   return kSOk;
 }
 
 HResult TFlashPlayerControl::GetBase(std::string* base) {
-  if (base) *base = m_base.toStdString();
+  if (base) *base = Base();
   return kSOk;
+}
+
+void TFlashPlayerControl::PlayMovieOnEngine(const std::string& url) {
+  if (url != m_memoryMovie) DropUnrequestedMovie();
+  if (TContentManager::ParseMemoryPath(url, nullptr, nullptr)) {
+    m_memoryMovie = url;
+    m_engine->setMemoryMovie(MemoryMoviePath(url));
+    return;
+  }
+  const QString path = LocalPathOf(QString::fromStdString(url));
+  if (!path.isEmpty() && QFileInfo(path).isFile()) m_engine->setMovie(path);
 }
 
 HResult TFlashPlayerControl::CallOnLoadExternalResource(const std::string& url,
@@ -140,6 +173,16 @@ HResult TFlashPlayerControl::CallOnLoadExternalResourceEx(
 void TFlashPlayerControl::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (m_flash) m_flash->setGeometry(rect());
+}
+
+void TFlashPlayerControl::paintEvent(QPaintEvent* event) {
+  if (m_flash) {
+    QWidget::paintEvent(event);
+    return;
+  }
+  // The system's window colour is the background of a window's content, which Qt's palette
+  // calls Base (Window is that of dialogs and buttons).
+  QPainter(this).fillRect(rect(), palette().color(QPalette::Base));
 }
 
 }  // namespace flashhost

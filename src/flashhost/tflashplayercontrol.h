@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "flashhost/flash_forwards.h"
 #include "flashhost/iflashplayercontrolbase.h"
 
 namespace flash {
@@ -18,6 +19,7 @@ class RuffleFlashObject;
 
 namespace flashhost {
 
+class EngineFlashAccess;
 class MemoryReply;
 class TContentManager;
 class TFlashOCXCodeProvider;
@@ -30,8 +32,14 @@ class TFlashOCXCodeProvider;
 ///
 /// The engine plays one movie at a time, on what the control knows as layer 0; the host has no
 /// way to load a movie onto another layer of it, so the layer operations take layer 0 only.
+///
+/// The Flash object's properties and methods are the control's own (FlashForwards): the engine
+/// presents a Flash newer than 8, so each one reaches it, and what the engine does not offer
+/// (EngineFlashAccess lists it) is refused as an object refuses a call: getters give the value
+/// last set, methods throw E_NOTIMPL. A control without a Flash object paints itself in the
+/// system's window colour, and its forwards keep their values and do nothing.
 /// GUI thread only, but for the streams it hands out.
-class TFlashPlayerControl : public QWidget, public IFlashPlayerControlBase {
+class TFlashPlayerControl : public QWidget, public IFlashPlayerControlBase, public FlashForwards {
   Q_OBJECT
  public:
   /// `url`: the resource as the movie named it, relative to the movie's folder. What the
@@ -46,11 +54,12 @@ class TFlashPlayerControl : public QWidget, public IFlashPlayerControlBase {
       std::function<void(TFlashPlayerControl& sender, const QString& url,
                          std::unique_ptr<QIODevice>& stream, bool& handled)>;
 
-  /// A control without a Flash object, as start-up makes one: it shows and plays nothing.
+  /// A control without a Flash object, as a code provider without a module gives one too: it
+  /// shows and plays nothing.
   /// `contentManager` (the component's) must outlive it.
   TFlashPlayerControl(QWidget* parent, TContentManager& contentManager);
-  /// A control with a Flash object of `codeProvider` (the installed engine's); its movies from
-  /// memory go through `contentManager`. Both must outlive the control.
+  /// A control with a Flash object of `codeProvider` (the installed engine's), as start-up makes
+  /// one; its movies from memory go through `contentManager`. Both must outlive the control.
   TFlashPlayerControl(QWidget* parent, TFlashOCXCodeProvider& codeProvider,
                       TContentManager& contentManager);
   /// Its fake paths fail from now on; the movies written for it that its engine never asked for
@@ -73,23 +82,32 @@ class TFlashPlayerControl : public QWidget, public IFlashPlayerControlBase {
   /// OpenMovieStream onto `layer`; nullptr for any layer but 0.
   std::unique_ptr<QIODevice> OpenLayerStream(int layer);
 
-  /// The movie's path or URL; a movie from memory has its fake path here.
-  QString Movie() const { return m_movie; }
-  /// The folder the resources of a movie from memory come from when no event answered: a path
-  /// or a file URL. Only files that really lie inside it are served. Empty: the current
-  /// directory.
-  QString Base() const { return m_base; }
-  void SetBase(const QString& base) { m_base = base; }
+  // Of the properties: Movie, the movie's path or URL (a movie from memory has its fake path
+  // here); Base, the folder the resources of a movie from memory come from when no event
+  // answered (a path or a file URL; only files that really lie inside it are served; empty:
+  // the current directory).
 
+  /// The Flash object's ready state changed: 0 loading, 4 complete (the engine has the whole
+  /// movie before it starts).
+  std::function<void(TFlashPlayerControl& sender, std::int32_t newState)> OnReadyStateChange;
+  /// How much of the movie is loaded, in percent.
+  std::function<void(TFlashPlayerControl& sender, std::int32_t percentDone)> OnProgress;
+  /// The movie's fscommand.
+  std::function<void(TFlashPlayerControl& sender, const QString& command, const QString& args)>
+      OnFSCommand;
+  /// The movie's ExternalInterface call, as invoke XML; SetReturnValue inside the handler gives
+  /// the call its value.
+  std::function<void(TFlashPlayerControl& sender, const QString& request)> OnFlashCall;
   LoadExternalResourceHandler OnLoadExternalResource;
   LoadExternalResourceExHandler OnLoadExternalResourceEx;
 
   // The content manager's way in.
-  /// A fake path plays the movie from memory; a local file (a path or a file URL) plays that
-  /// file. Anything else shows no movie: the engine reads nothing from other places.
+  /// Sets Movie. A fake path plays the movie from memory; a local file (a path or a file URL)
+  /// plays that file. Anything else shows no movie: the engine reads nothing from other places.
   HResult PutMovie(const std::string& url) override;
-  /// PutMovie for layer 0; nothing for any other layer.
+  /// The LoadMovie forward, whose failure this drops (FlashForwards::LoadMovie throws it).
   HResult LoadMovie(std::int32_t layer, const std::string& url) override;
+  /// Base.
   HResult GetBase(std::string* base) override;
   HResult CallOnLoadExternalResource(const std::string& url,
                                      std::vector<std::uint8_t>* bytes) override;
@@ -99,17 +117,19 @@ class TFlashPlayerControl : public QWidget, public IFlashPlayerControlBase {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   bool PlayFromStream(bool useLayer, int layer, QIODevice& source);
+  // Shows `url` on the engine: the movie from memory of a fake path, or a local file.
+  void PlayMovieOnEngine(const std::string& url);
   // Drops the movie from memory that the control played last, when its engine never asked.
   void DropUnrequestedMovie();
 
   TContentManager& m_contentManager;
   std::unique_ptr<flash::FlashObject> m_flash;
   flash::RuffleFlashObject* m_engine = nullptr;  // m_flash, when it is the engine's own
-  QString m_movie;
-  QString m_base;
+  std::unique_ptr<EngineFlashAccess> m_access;   // over m_engine
   std::string m_memoryMovie;  // the fake path of the movie from memory playing, if one is
   // What the control answers from memory and its engine may still wait for.
   std::vector<std::weak_ptr<MemoryReply>> m_replies;

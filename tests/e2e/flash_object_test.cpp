@@ -245,6 +245,11 @@ TEST_F(FlashObjectTest, TheInstalledEngineIsTheRegisteredModule) {
   EXPECT_EQ(object, nullptr);
   ASSERT_EQ(provider.CreateInstance(flashhost::kOleObjectId, &object), flashhost::kSOk);
   std::unique_ptr<flash::FlashObject> created(static_cast<flash::FlashObject*>(object));
+  // Without an owner it shows nothing until someone shows it.
+  auto* engine = dynamic_cast<RuffleFlashObject*>(created.get());
+  ASSERT_NE(engine, nullptr);
+  EXPECT_FALSE(engine->view()->isVisible());
+  engine->view()->show();
   TShockwaveFlashEx ex(*created);
   QStringList heard;
   ex.OnFlashCall = [&](const QString& request) { heard << request; };

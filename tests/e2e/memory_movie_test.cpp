@@ -165,7 +165,7 @@ TEST_F(MemoryMovieTest, AMovieWrittenBeforeTheEngineAsksPlays) {
   ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
   buffer.seek(100);  // read from its start all the same
   ASSERT_TRUE(control.PlayStream(buffer));
-  EXPECT_EQ(control.Movie(), FakePath(1));
+  EXPECT_EQ(QString::fromStdString(control.Movie()), FakePath(1));
   ASSERT_TRUE(player->WaitForRequests("probeReady", 1)) << player->Dump();
   EXPECT_EQ(player->RequestsNamed("probeReady").first(), ready);
 
@@ -173,7 +173,7 @@ TEST_F(MemoryMovieTest, AMovieWrittenBeforeTheEngineAsksPlays) {
   EXPECT_FALSE(control.PlayLayerStream(1, buffer));
   EXPECT_EQ(control.OpenLayerStream(2), nullptr);
   ASSERT_TRUE(control.PlayLayerStream(0, buffer));
-  EXPECT_EQ(control.Movie(), FakePath(2));
+  EXPECT_EQ(QString::fromStdString(control.Movie()), FakePath(2));
   ASSERT_TRUE(player->WaitForRequests("probeReady", 2)) << player->Dump();
 
   std::unique_ptr<QIODevice> stream = control.OpenMovieStream();
@@ -181,7 +181,7 @@ TEST_F(MemoryMovieTest, AMovieWrittenBeforeTheEngineAsksPlays) {
   EXPECT_EQ(stream->write(m_movie.left(5000)), 5000);
   EXPECT_EQ(stream->write(m_movie.mid(5000)), m_movie.size() - 5000);
   stream.reset();
-  EXPECT_EQ(control.Movie(), FakePath(3));
+  EXPECT_EQ(QString::fromStdString(control.Movie()), FakePath(3));
   ASSERT_TRUE(player->WaitForRequests("probeReady", 3)) << player->Dump();
   EXPECT_EQ(player->RequestsNamed("probeReady"), QStringList({ready, ready, ready}));
   EXPECT_EQ(player->failures, QList<flash::FlashObject::Failure>());
@@ -197,9 +197,8 @@ TEST_F(MemoryMovieTest, AMovieWrittenAfterTheEngineAsksIsStreamedToIt) {
   test::LogRecorder log;
   auto player = MakePlayer();
   std::unique_ptr<QIODevice> stream = player->control->OpenMovieStream();
-  const QString asked = "answering " +
-                        flashhost::MemoryMoviePath(player->control->Movie().toStdString()) +
-                        " from memory";
+  const QString asked =
+      "answering " + flashhost::MemoryMoviePath(player->control->Movie()) + " from memory";
   EXPECT_EQ(stream->write(m_movie.left(100)), 100);
   ASSERT_TRUE(test::WaitUntil([&] { return log.Messages(vorn::LogLevel::Info).contains(asked); },
                               kTimeoutMs))
@@ -231,7 +230,7 @@ TEST_F(MemoryMovieTest, ResourcesComeFromTheEventsThenTheBaseFolder) {
 
   auto player = MakePlayer();
   TFlashPlayerControl& control = *player->control;
-  control.SetBase(base);
+  control.SetBase(base.toStdString());
   QStringList heardEx, heardPlain;
   std::unique_ptr<QIODevice> later;
   control.OnLoadExternalResourceEx = [&](TFlashPlayerControl& sender, const QString& url,
@@ -315,8 +314,8 @@ TEST_F(MemoryMovieTest, EachControlHearsOnlyItsOwnMoviesLoads) {
   ASSERT_TRUE(movie.open(QIODevice::ReadOnly));
   ASSERT_TRUE(first->control->PlayStream(movie));
   ASSERT_TRUE(second->control->PlayStream(movie));
-  EXPECT_EQ(first->control->Movie(), FakePath(1));
-  EXPECT_EQ(second->control->Movie(), FakePath(2));
+  EXPECT_EQ(QString::fromStdString(first->control->Movie()), FakePath(1));
+  EXPECT_EQ(QString::fromStdString(second->control->Movie()), FakePath(2));
   ASSERT_TRUE(first->WaitForRequests("probeReady", 1)) << first->Dump();
   ASSERT_TRUE(second->WaitForRequests("probeReady", 1)) << second->Dump();
 

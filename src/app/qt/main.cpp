@@ -29,11 +29,11 @@ namespace {
 
 // The program between the Flash hosting component's start-up and its shutdown: everything in
 // here, the start-up's player control included, is gone before the component's objects go.
-int RunGame(QApplication& app, flashhost::TContentManager& contentManager) {
+int RunGame(QApplication& app, flashhost::FlashHostComponent& component) {
   // Start-up comes before any window. Without a usable Flash engine it has shown the warning,
   // and the game never starts.
-  const app::StartupOutcome startup =
-      app::RunStartup(QApplication::arguments().mid(1), contentManager);
+  const app::StartupOutcome startup = app::RunStartup(
+      QApplication::arguments().mid(1), *component.ContentManager(), component.CodeProvider());
   if (!startup.flashUsable) return 0;
 
   // Without a data folder the saves have no place; the game does not start rather than lose
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), message);
     return 1;
   }
-  const int code = RunGame(app, *component.ContentManager());
+  const int code = RunGame(app, component);
   component.Shutdown();
   return code;
 }

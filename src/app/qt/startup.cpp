@@ -31,13 +31,16 @@ void ShowFlashWarning(const Config& config) {
 
 }  // namespace
 
-StartupOutcome RunStartup(const QStringList& arguments,
-                          flashhost::TContentManager& contentManager) {
+StartupOutcome RunStartup(const QStringList& arguments, flashhost::TContentManager& contentManager,
+                          flashhost::TFlashOCXCodeProvider* codeProvider) {
   StartupOutcome outcome;
   outcome.values = ReadStartupValues(arguments, LoadConfig(QCoreApplication::applicationDirPath()));
-  // Without a Flash object: nothing uses this control, and an engine page of its own would only
-  // delay the game's first frame.
-  outcome.playerControl = std::make_unique<flashhost::TFlashPlayerControl>(nullptr, contentManager);
+  // As the component's start-up control always was: given its Flash object, but no parent, so
+  // it never shows, and no movie; the engine's page loads only when a movie or a call needs it.
+  outcome.playerControl =
+      codeProvider
+          ? std::make_unique<flashhost::TFlashPlayerControl>(nullptr, *codeProvider, contentManager)
+          : std::make_unique<flashhost::TFlashPlayerControl>(nullptr, contentManager);
 
   vorn::Error error;
   outcome.flashUsable = CheckFlash(flash::EngineFolder(), &error);

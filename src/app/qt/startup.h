@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "app/startup_values.h"
+#include "flashhost/tflashocxcodeprovider.h"
 #include "flashhost/tflashplayercontrol.h"
 
 namespace app {
@@ -21,9 +22,11 @@ struct StartupOutcome {
 
 /// Runs once, after the QApplication and the Flash hosting component's start-up and before any
 /// window: reads `arguments` (without the program name) and the configuration beside the
-/// executable, creates the player control (on the component's `contentManager`) and runs the
-/// Flash check. When the check fails, says why on stderr, shows the Flash warning modally
-/// and opens the configured download link when the user chose Ok.
-StartupOutcome RunStartup(const QStringList& arguments, flashhost::TContentManager& contentManager);
+/// executable, creates the player control (on the component's `contentManager`, with a Flash
+/// object of its `codeProvider` when there is one) and runs the Flash check. When the check
+/// fails, says why on stderr, shows the Flash warning modally and opens the configured download
+/// link when the user chose Ok.
+StartupOutcome RunStartup(const QStringList& arguments, flashhost::TContentManager& contentManager,
+                          flashhost::TFlashOCXCodeProvider* codeProvider);
 
 }  // namespace app

@@ -28,7 +28,8 @@ class InstalledEngineCodeProvider final : public TFlashOCXCodeProvider {
   explicit InstalledEngineCodeProvider(const QString& engineFolder);
 
   /// With kOleObjectId: a new engine-backed Flash object (a flash::FlashObject without an owner
-  /// widget; the caller owns it and deletes it) in *object, and S_OK. E_NOINTERFACE for any
+  /// widget, whose view stays hidden until whoever adopts it shows it; the caller owns it and
+  /// deletes it) in *object, and S_OK. E_NOINTERFACE for any
   /// other id, E_FAIL when empty; *object is nullptr then. Needs a QApplication.
   HResult CreateInstance(const Guid& interfaceId, void** object) override;
   /// The packed version of the Flash the engine presents; 0 when empty.

@@ -28,6 +28,8 @@ constexpr vorn::LogChannel kLog{"flash"};
 constexpr char kCallPrompt[] = "vorn:call";
 constexpr char kResultsPrompt[] = "vorn:results";
 constexpr char kFailedPrompt[] = "vorn:failed";
+constexpr char kStatePrompt[] = "vorn:state";
+constexpr char kFSCommandPrompt[] = "vorn:fscommand";
 
 // The most of one movie call the host takes, in characters of the page's JSON. A save comes
 // whole in one call and its form has no limit of its own, so this is far above any save a game
@@ -173,6 +175,10 @@ RuffleFlashObject::RuffleFlashObject(QWidget* owner, const QString& engineFolder
   connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
           [this] { reportFailure(Failure::EngineStopped); });
 
+  // Without an owner the view would show as a window of its own; whoever adopts it shows it.
+  // Until then, or a movie or a call, the object may well stay unused, as start-up's player
+  // control does: its page, a process of the web engine, would only slow the game's start.
+  if (!owner) return;
   loadPage();
   m_view->show();
 }
@@ -184,7 +190,12 @@ RuffleFlashObject::~RuffleFlashObject() {
 
 QWidget* RuffleFlashObject::view() const { return m_view; }
 
+void RuffleFlashObject::loadPageOnce() {
+  if (!m_pageAsked && !m_destroyed) loadPage();
+}
+
 void RuffleFlashObject::loadPage() {
+  m_pageAsked = true;
   ++m_pageGeneration;
   m_callsToPage = 0;
   m_page->load(QUrl(ContentUrl("/engine/", "player.html")));
@@ -210,6 +221,7 @@ void RuffleFlashObject::setMemoryMovie(const QString& path) {
 void RuffleFlashObject::playMovie(const QString& url, const QString& base) {
   m_movieUrl = url;
   m_movieBase = base;
+  loadPageOnce();
   // The page plays one movie in its life: another one starts on a fresh page.
   if (m_movieStarted) {
     restart();
@@ -258,6 +270,13 @@ void RuffleFlashObject::startMovieIfReady() {
   options["base"] = m_movieBase;
   options["fileBase"] = ContentUrl("/file/", "");
   options["scale"] = ScaleModeName(m_scaleMode);
+  if (!m_options.backgroundColor.isEmpty()) options["backgroundColor"] = m_options.backgroundColor;
+  if (!m_options.quality.isEmpty()) options["quality"] = m_options.quality;
+  if (!m_options.salign.isEmpty()) options["salign"] = m_options.salign;
+  if (!m_options.wmode.isEmpty()) options["wmode"] = m_options.wmode;
+  options["menu"] = m_options.menu;
+  options["allowScriptAccess"] = m_options.allowScriptAccess;
+  if (!m_options.flashVars.isEmpty()) options["parameters"] = m_options.flashVars;
   if (!qEnvironmentVariableIsEmpty("VORN_ENGINE_LOG")) options["logLevel"] = "warn";
   m_page->runJavaScript("vorn.start(" + QJsonDocument(options).toJson(QJsonDocument::Compact) +
                         ")");
@@ -273,6 +292,7 @@ void RuffleFlashObject::callFunction(const bridge::InvokeCall& call, Completion 
         Qt::QueuedConnection);
     return;
   }
+  loadPageOnce();  // before the call's number: a page counts its calls from the first
   // The page numbers the calls in the order they reach it, which is the order they are sent
   // in: the number stays out of the script, so that a call sent again in the same words runs
   // a script the page has compiled before.
@@ -340,17 +360,73 @@ void RuffleFlashObject::flushOutbox() {
 
 QString RuffleFlashObject::answerPrompt(const QString& kind, const QString& payload) {
   ++m_promptDepth;
+  std::optional<bridge::InvokeValue> returnValue;
   if (kind == kCallPrompt) {
+    const bool outer = m_inFlashCall;
+    std::optional<bridge::InvokeValue> outerValue = std::move(m_returnValue);
+    m_returnValue.reset();
+    m_inFlashCall = true;
     handleMovieCall(payload);
+    returnValue = std::move(m_returnValue);
+    m_returnValue = std::move(outerValue);
+    m_inFlashCall = outer;
+  } else if (kind == kStatePrompt) {
+    handleState(payload);
+  } else if (kind == kFSCommandPrompt) {
+    handleFSCommand(payload);
   } else if (kind == kResultsPrompt) {
     completeCalls(payload);
   } else if (kind == kFailedPrompt) {
     reportFailure(payload == "stopped" ? Failure::EngineStopped : Failure::MovieNotLoaded);
   }
   --m_promptDepth;
-  if (m_unackedDeliveries == 0) return takeOutbox();
-  flushOutbox();
-  return QString();
+  QString calls;
+  if (m_unackedDeliveries == 0)
+    calls = takeOutbox();
+  else
+    flushOutbox();
+  if (!returnValue) return calls;
+  // The page reads an answer with a value as {calls, value}.
+  QJsonObject answer;
+  answer["value"] = ToTagged(*returnValue);
+  answer["calls"] =
+      calls.isEmpty() ? QJsonValue() : QJsonDocument::fromJson(calls.toUtf8()).array();
+  return QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact));
+}
+
+bool RuffleFlashObject::setReturnValue(const bridge::InvokeValue& value) {
+  if (!m_inFlashCall) return false;
+  m_returnValue = value;
+  return true;
+}
+
+void RuffleFlashObject::play() {
+  if (m_pageReady && !m_destroyed) m_page->runJavaScript("vorn.play()");
+}
+
+void RuffleFlashObject::pause() {
+  if (m_pageReady && !m_destroyed) m_page->runJavaScript("vorn.pause()");
+}
+
+// Told later, once the page goes on: a handler may well call into the movie, which it could
+// not while the page waits for it.
+void RuffleFlashObject::handleState(const QString& payload) {
+  const QJsonObject json = QJsonDocument::fromJson(payload.toUtf8()).object();
+  const PlayerState state{json["readyState"].toInt(), json["playing"].toBool(),
+                          json["frames"].toInt()};
+  const quint64 generation = m_pageGeneration;
+  QMetaObject::invokeMethod(
+      this,
+      [this, state, generation] {
+        if (!m_destroyed && generation == m_pageGeneration && m_stateHandler) m_stateHandler(state);
+      },
+      Qt::QueuedConnection);
+}
+
+void RuffleFlashObject::handleFSCommand(const QString& payload) {
+  const QJsonArray command = QJsonDocument::fromJson(payload.toUtf8()).array();
+  if (m_destroyed || !m_fsCommandHandler || command.size() != 2) return;
+  m_fsCommandHandler(command.at(0).toString(), command.at(1).toString());
 }
 
 void RuffleFlashObject::handleMovieCall(const QString& payload) {
@@ -453,6 +529,7 @@ bool RuffleFlashObject::eventFilter(QObject* watched, QEvent* event) {
   // seen follows setSuspended() and setCovered() instead.
   if ((event->type() == QEvent::Hide || event->type() == QEvent::Show) && event->spontaneous())
     return true;
+  if (event->type() == QEvent::Show && watched == m_view) loadPageOnce();
   // The view's own show makes the page seen; covered or suspended, it is not.
   if (event->type() == QEvent::Show && watched == m_view)
     QMetaObject::invokeMethod(this, &RuffleFlashObject::updatePageVisibility, Qt::QueuedConnection);

@@ -22,7 +22,27 @@ class EnginePage;
 class RuffleFlashObject final : public QObject, public FlashObject {
   Q_OBJECT
  public:
-  /// Creates the view and loads the engine page from `engineFolder`.
+  /// How the engine shows and runs a movie. It reads them only when a movie starts.
+  struct PlayerOptions {
+    QString backgroundColor;  // "#RRGGBB"; empty: the movie's own
+    QString quality;          // low, medium, high or best; empty: high
+    QString salign;           // letters of T, B, L and R; empty: centred
+    QString wmode;            // window, transparent, opaque, direct or gpu; empty: window
+    bool menu = true;
+    bool allowScriptAccess = true;  // false: no ExternalInterface and no fscommand
+    QString flashVars;              // the movie's parameters as a query string
+  };
+  /// What the engine tells of the movie playing.
+  struct PlayerState {
+    int readyState = 0;  // the engine's: 0 nothing yet, 2 the movie is loaded (it has no 1)
+    bool playing = false;
+    int frames = 0;  // of the main timeline, once loaded
+  };
+  using StateHandler = std::function<void(const PlayerState& state)>;
+  using FSCommandHandler = std::function<void(const QString& command, const QString& args)>;
+
+  /// Creates the view and loads the engine page from `engineFolder`; without an `owner`, only
+  /// once the view is shown or a movie or a call needs the page.
   RuffleFlashObject(QWidget* owner, const QString& engineFolder);
   ~RuffleFlashObject() override;
 
@@ -46,6 +66,22 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   /// The widget that shows the movie (for screenshots and tests).
   QWidget* view() const;
 
+  /// Options for the movies started from now on.
+  void setPlayerOptions(const PlayerOptions& options) { m_options = options; }
+  /// Hears the state after every change the engine tells of (a movie starting, loaded, played
+  /// or paused), later on the GUI thread; never what a page before the current one told.
+  void setStateHandler(StateHandler handler) { m_stateHandler = std::move(handler); }
+  void setFSCommandHandler(FSCommandHandler handler) { m_fsCommandHandler = std::move(handler); }
+  /// Resumes or pauses the movie's frames, scripts and sound; the state handler hears the
+  /// outcome. Calls into the movie still run while it is paused.
+  void play();
+  void pause();
+  /// Called inside the flash-call handler: the value the movie's call returns; false elsewhere.
+  bool setReturnValue(const bridge::InvokeValue& value);
+  /// True while the page waits for one of our handlers: a call into the movie made now cannot
+  /// complete before that handler returns.
+  bool pageWaits() const { return m_promptDepth > 0; }
+
   /// Answers the page's requests below our scheme's memory folder (see ContentSchemeHandler).
   void setMemoryHandler(MemoryRequestHandler handler);
   /// Plays the movie that the memory handler answers for `path`, with the movie's relative
@@ -59,6 +95,8 @@ class RuffleFlashObject final : public QObject, public FlashObject {
  private:
   QString answerPrompt(const QString& kind, const QString& payload);
   void handleMovieCall(const QString& payload);
+  void handleState(const QString& payload);
+  void handleFSCommand(const QString& payload);
   void completeCalls(const QString& resultsJson);
   void updatePageVisibility();
   void send(const QString& entry);
@@ -69,6 +107,7 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   void failAllPending();
   void reportFailure(Failure failure);
   void loadPage();
+  void loadPageOnce();
   void watchInputOf(QObject* widget);
 
   QWebEngineProfile* m_profile = nullptr;
@@ -80,6 +119,7 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   QString m_movieUrl;
   QString m_movieBase;
   int m_scaleMode = 0;
+  bool m_pageAsked = false;  // loadPage() ran at least once
   bool m_pageReady = false;
   bool m_movieStarted = false;
   bool m_destroyed = false;
@@ -90,6 +130,13 @@ class RuffleFlashObject final : public QObject, public FlashObject {
   bool m_covered = false;
   // Counts the loads of the page: results of an earlier page never reach the later one.
   quint64 m_pageGeneration = 0;
+
+  PlayerOptions m_options;
+  StateHandler m_stateHandler;
+  FSCommandHandler m_fsCommandHandler;
+  // The value the movie's call being handled returns, once the handler set one.
+  std::optional<bridge::InvokeValue> m_returnValue;
+  bool m_inFlashCall = false;
 
   FlashCallHandler m_flashCallHandler;
   InputFilter m_inputFilter;

@@ -10,12 +10,18 @@
 //
 // Values cross as JSON in a tagged form (see tagged_value.h): undefined, NaN, Infinity and the
 // key order of objects survive it.
+//
+// The player's state (its ready state, whether it plays, its frame count) goes to the host
+// through a "state" prompt whenever it may have changed, and the movie's fscommand calls through
+// an "fscommand" prompt.
 "use strict";
 
 (() => {
   const CALL_PROMPT = "vorn:call";
   const RESULTS_PROMPT = "vorn:results";
   const FAILED_PROMPT = "vorn:failed";
+  const STATE_PROMPT = "vorn:state";
+  const FSCOMMAND_PROMPT = "vorn:fscommand";
   // A call waits for its callback while the movie is still starting: up to this long after
   // the movie began to play, and never longer than HOLD_LIMIT_MS after it was made.
   const HOLD_AFTER_START_MS = 10000;
@@ -78,11 +84,24 @@
 
   // ---- movie -> host -------------------------------------------------------------------
 
+  // The host's answer is a batch of calls, or {calls, value} when it hands the movie a value
+  // back; without one the movie gets undefined.
   function onExternalCall(name, args) {
     if (destroyed) return undefined;
-    accept(window.prompt(CALL_PROMPT, JSON.stringify([String(name), args.map(tag)])));
+    let answer = window.prompt(CALL_PROMPT, JSON.stringify([String(name), args.map(tag)]));
+    let value;
+    if (answer && answer.startsWith("{")) {
+      try {
+        const parsed = JSON.parse(answer);
+        answer = parsed.calls || null;
+        value = untag(parsed.value);
+      } catch (e) {
+        answer = null;
+      }
+    }
+    accept(answer);
     flushResults();
-    return undefined;  // the host never hands a value back to the movie
+    return value;
   }
 
   // The engine turns ExternalInterface.call(name, ...) into
@@ -130,14 +149,16 @@
       playWhileHidden();
       return;
     }
-    if (!api.suspended) {
-      api.suspend();
-      const button = player.shadowRoot.getElementById("play-button");
-      if (button) button.style.display = "none";
-    }
+    if (!api.suspended) suspendWithoutButton();
     // The host hides the page once the engine stands still; hidden while it plays, the engine
     // would keep a timer of its own ticking.
     results.push(["stopped", suspension]);
+  }
+
+  function suspendWithoutButton() {
+    player.ruffle().suspend();
+    const button = player.shadowRoot.getElementById("play-button");
+    if (button) button.style.display = "none";
   }
 
   // A hidden page draws no frames (the host hides it while other windows cover it), and the
@@ -275,6 +296,19 @@
     if (!destroyed) window.prompt(FAILED_PROMPT, kind);
   }
 
+  function reportState() {
+    if (destroyed || !player) return;
+    const metadata = player.ruffle().metadata;
+    const state = {
+      readyState: player.ruffle().readyState,
+      playing: player.ruffle().isPlaying,
+      frames: metadata ? metadata.numFrames : 0,
+    };
+    // Every answer of the host may bring calls for the movie.
+    accept(window.prompt(STATE_PROMPT, JSON.stringify(state)));
+    flushResults();
+  }
+
   function watchForPanic() {
     let movieLoaded = false;
     player.addEventListener("loadedmetadata", () => {
@@ -295,6 +329,14 @@
     player.id = "player";
     document.body.appendChild(player);
     watchForPanic();
+    player.addEventListener("loadeddata", reportState);
+    player.ruffle().addFSCommandHandler((command, args) => {
+      if (destroyed) return true;
+      accept(window.prompt(FSCOMMAND_PROMPT, JSON.stringify([String(command), String(args)])));
+      flushResults();
+      return true;
+    });
+    reportState();
     player
       .ruffle()
       .load({
@@ -302,14 +344,18 @@
         base: options.base,
         scale: options.scale,
         forceScale: true,
-        quality: "high",
-        wmode: "window",
+        salign: options.salign || "",
+        quality: options.quality || "high",
+        wmode: options.wmode || "window",
+        backgroundColor: options.backgroundColor || null,
+        menu: options.menu !== false,
+        parameters: options.parameters || {},
         autoplay: "on",
         unmuteOverlay: "hidden",
         splashScreen: false,
         letterbox: "off",
         contextMenu: "off",
-        allowScriptAccess: true,
+        allowScriptAccess: options.allowScriptAccess !== false,
         allowNetworking: "all",
         openUrlMode: "deny",
         logLevel: options.logLevel || "error",
@@ -325,6 +371,7 @@
         loaded = true;
         applySuspension();
         startedAt = performance.now();
+        reportState();
         pump();
         flushResults();
       })
@@ -343,6 +390,19 @@
   window.vorn = {
     start,
     destroy,
+    // The player control's own play and pause, once the movie plays; the host's suspension
+    // is another matter (the player control never asks for one).
+    play() {
+      if (loaded && !destroyed && player.ruffle().suspended) {
+        player.ruffle().resume();
+        playWhileHidden();
+      }
+      reportState();
+    },
+    pause() {
+      if (loaded && !destroyed && !player.ruffle().suspended) suspendWithoutButton();
+      reportState();
+    },
     // Returns the results of the calls that ran at once; the rest follow by prompt.
     deliver(batch) {
       accept(batch);
