@@ -64,9 +64,9 @@ long ModuleFlashVersion() {
     const auto* info = reinterpret_cast<const VS_FIXEDFILEINFO*>(bytes + at);
     if (info->dwSignature != kFixedInfoSignature) continue;
     const auto part = [](DWORD half, int shift) { return (half >> shift) & 0xFF; };
-    return static_cast<long>(
-        part(info->dwProductVersionMS, 16) << 24 | part(info->dwProductVersionMS, 0) << 16 |
-        part(info->dwProductVersionLS, 16) << 8 | part(info->dwProductVersionLS, 0));
+    // The major version in bits 16 to 23 and the minor below, as a Flash control answers.
+    return static_cast<long>(part(info->dwProductVersionMS, 16) << 16 |
+                             part(info->dwProductVersionMS, 0));
   }
   return 0;
 }

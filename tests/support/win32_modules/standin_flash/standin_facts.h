@@ -5,16 +5,19 @@
 #define VORN_TESTS_SUPPORT_WIN32_MODULES_STANDIN_FLASH_STANDIN_FACTS_H
 
 /* The two builds of the same sources differ in their version alone: the build defines
-   VORN_STANDIN_GENERATION as 6 for standin_flash6.dll. FlashVersion answers the product version
-   of the version resource packed one byte a part, as a Flash control does. */
+   VORN_STANDIN_GENERATION as 6 for standin_flash6.dll. The packed version is the product
+   version of the version resource one byte a part, as the code provider reads it; FlashVersion
+   answers, as a Flash control does, the major version in bits 16 to 23 and the minor below. */
 #define VORN_STANDIN_MODULE_NAME "standin_flash.dll"
 #define VORN_STANDIN6_MODULE_NAME "standin_flash6.dll"
 #define VORN_STANDIN_VERSION 10, 1, 53, 64
 #define VORN_STANDIN_VERSION_TEXT "10.1.53.64"
 #define VORN_STANDIN_PACKED_VERSION 0x0A013540
+#define VORN_STANDIN_FLASH_VERSION 0x000A0001
 #define VORN_STANDIN6_VERSION 6, 0, 0, 0
 #define VORN_STANDIN6_VERSION_TEXT "6.0.0.0"
 #define VORN_STANDIN6_PACKED_VERSION 0x06000000
+#define VORN_STANDIN6_FLASH_VERSION 0x00060000
 
 /* Resources, US English only: the cursor of its window class and the menu it loads with its
    window (a popup whose one item is VORN_STANDIN_MENU_ITEM_ID). */

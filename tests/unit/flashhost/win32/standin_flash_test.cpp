@@ -126,8 +126,11 @@ TEST_F(StandinFlashTest, EachBuildAnswersTheVersionOfItsOwnResourceAndUnloadsWhe
   const struct {
     const char* path;
     long version;
-  } builds[] = {{OwnMachineModules().standinFlash, VORN_STANDIN_PACKED_VERSION},
-                {OwnMachineModules().standinFlash6, VORN_STANDIN6_PACKED_VERSION}};
+    long flashVersion;
+  } builds[] = {
+      {OwnMachineModules().standinFlash, VORN_STANDIN_PACKED_VERSION, VORN_STANDIN_FLASH_VERSION},
+      {OwnMachineModules().standinFlash6, VORN_STANDIN6_PACKED_VERSION,
+       VORN_STANDIN6_FLASH_VERSION}};
   for (const auto& build : builds) {
     StandinFlash standin(build.path);
     ASSERT_TRUE(standin.provider().IsReady()) << standin.provider().LoadError().message();
@@ -135,10 +138,10 @@ TEST_F(StandinFlashTest, EachBuildAnswersTheVersionOfItsOwnResourceAndUnloadsWhe
     ASSERT_NE(standin.flash(), nullptr) << build.path;
     long version = 0;
     EXPECT_EQ(standin.flash()->FlashVersion(&version), S_OK);
-    EXPECT_EQ(version, build.version) << build.path;
+    EXPECT_EQ(version, build.flashVersion) << build.path;
     version = 0;
     EXPECT_EQ(CallSlot(standin.flash(), win32::kShockwaveFlashVersionSlot, &version), S_OK);
-    EXPECT_EQ(version, build.version) << "FlashVersion by its slot, " << build.path;
+    EXPECT_EQ(version, build.flashVersion) << "FlashVersion by its slot, " << build.path;
 
     EXPECT_EQ(standin.CanUnloadNow(), S_FALSE) << build.path;
     standin.ReleaseObject();
