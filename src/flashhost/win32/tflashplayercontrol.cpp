@@ -97,8 +97,6 @@ std::wstring TextArgument(const DISPPARAMS* parameters, UINT lastFirst) {
   return text;
 }
 
-BSTR ToBstr(const std::string& text) { return SysAllocString(Utf8ToWide(text).c_str()); }
-
 void SetBoolean(VARIANT* result, bool value) {
   result->vt = VT_BOOL;
   result->boolVal = value ? VARIANT_TRUE : VARIANT_FALSE;
@@ -116,7 +114,18 @@ std::unique_ptr<TFlashPlayerControl> TFlashPlayerControl::Create(
     return control;  // an empty window for its whole life
   }
   control->m_object = static_cast<IOleObject*>(object);
-  control->m_object->QueryInterface(kShockwaveFlashId, reinterpret_cast<void**>(&control->m_flash));
+  IShockwaveFlash* flash = nullptr;
+  if (control->m_object->QueryInterface(kShockwaveFlashId, reinterpret_cast<void**>(&flash)) ==
+          S_OK &&
+      flash) {
+    control->m_access = std::make_unique<ComFlashAccess>(flash);
+    flash->Release();
+    TFlashPlayerControl* self = control.get();
+    control->SetFlashObject([self](IFlashObjectAccess** access) {
+      *access = self->m_access.get();
+      return kSOk;
+    });
+  }
   HRESULT result = control->m_object->SetClientSite(control.get());
   if (result != S_OK) {
     OleError(error, "setting the Flash object's client site", result);
@@ -152,8 +161,8 @@ TFlashPlayerControl::~TFlashPlayerControl() {
     m_object->Close(OLECLOSE_NOSAVE);
     Disconnect();
     m_object->SetClientSite(nullptr);
-    if (m_flash) m_flash->Release();
-    m_flash = nullptr;
+    SetFlashObject({});
+    m_access.reset();
     m_object->Release();
     m_object = nullptr;
   }
@@ -363,40 +372,22 @@ HRESULT TFlashPlayerControl::RequestNewObjectLayout() {
 
 // --- movies and the content manager ------------------------------------------------------------
 
-void TFlashPlayerControl::SetMovie(const std::string& url) {
-  m_movie = url;
-  if (IShockwaveFlash* flash = m_flash) {
-    BSTR value = ToBstr(url);
-    flash->put_Movie(value);
-    SysFreeString(value);
-  }
-}
-
-void TFlashPlayerControl::SetBase(const std::string& base) {
-  m_base = base;
-  if (IShockwaveFlash* flash = m_flash) {
-    BSTR value = ToBstr(base);
-    flash->put_Base(value);
-    SysFreeString(value);
-  }
-}
-
 HResult TFlashPlayerControl::PutMovie(const std::string& url) {
   SetMovie(url);
   return kSOk;
 }
 
 HResult TFlashPlayerControl::LoadMovie(std::int32_t layer, const std::string& url) {
-  if (IShockwaveFlash* flash = m_flash) {
-    BSTR value = ToBstr(url);
-    flash->LoadMovie(layer, value);
-    SysFreeString(value);
+  try {
+    FlashForwards::LoadMovie(layer, url);
+  } catch (const Error&) {
+    // The content manager asked for a load the object refused: nothing more to do about it.
   }
   return kSOk;
 }
 
 HResult TFlashPlayerControl::GetBase(std::string* base) {
-  *base = m_base;
+  if (base) *base = Base();
   return kSOk;
 }
 

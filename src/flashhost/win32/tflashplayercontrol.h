@@ -12,7 +12,9 @@
 
 #include "flashhost/byte_stream.h"
 #include "flashhost/error.h"
+#include "flashhost/flash_forwards.h"
 #include "flashhost/iflashplayercontrolbase.h"
+#include "flashhost/win32/com_flash_access.h"
 #include "flashhost/win32/shockwave_flash.h"
 #include "flashhost/win32/windowed_control.h"
 
@@ -28,7 +30,9 @@ namespace flashhost::win32 {
 /// in-place site and frame, event sink, property notify sink). Once its window is made it
 /// activates the object in place and adopts the object's window as its own. Its COM reference
 /// count only counts: the control's owner decides its lifetime. Movies from memory go through
-/// the content manager. GUI thread only (a single-threaded apartment).
+/// the content manager. The Flash object's properties and methods are the control's own
+/// (FlashForwards), reaching the object through its IShockwaveFlash; a control without an object
+/// keeps their values and forwards nothing. GUI thread only (a single-threaded apartment).
 class TFlashPlayerControl final : public WindowedControl,
                                   public IOleClientSite,
                                   public IOleControlSite,
@@ -37,7 +41,8 @@ class TFlashPlayerControl final : public WindowedControl,
                                   public IDispatch,
                                   public IPropertyNotifySink,
                                   public ISimpleFrameSite,
-                                  public IFlashPlayerControlBase {
+                                  public IFlashPlayerControlBase,
+                                  public FlashForwards {
  public:
   using ReadyStateChangeHandler = std::function<void(TFlashPlayerControl&, long newState)>;
   using ProgressHandler = std::function<void(TFlashPlayerControl&, long percentDone)>;
@@ -82,15 +87,9 @@ class TFlashPlayerControl final : public WindowedControl,
   std::unique_ptr<TContentProviderStream> OpenLayerStream(std::int32_t layer);
   std::unique_ptr<TContentProviderStream> OpenMovieStream();
 
-  /// The movie's path or URL, and the folder relative paths start from: the cached values,
-  /// given to the object when it has one.
-  std::string Movie() const { return m_movie; }
-  void SetMovie(const std::string& url);
-  std::string Base() const { return m_base; }
-  void SetBase(const std::string& base);
-
   // IFlashPlayerControlBase: the content manager's way in.
   HResult PutMovie(const std::string& url) override;
+  /// The LoadMovie forward, whose failure this drops (FlashForwards::LoadMovie throws it).
   HResult LoadMovie(std::int32_t layer, const std::string& url) override;
   HResult GetBase(std::string* base) override;
   HResult CallOnLoadExternalResource(const std::string& url,
@@ -181,7 +180,7 @@ class TFlashPlayerControl final : public WindowedControl,
   TContentManager& m_contentManager;
   LONG m_references = 0;
   IOleObject* m_object = nullptr;
-  IShockwaveFlash* m_flash = nullptr;  // the same object's Flash interface, for the forwards
+  std::unique_ptr<ComFlashAccess> m_access;  // the object's IShockwaveFlash, for the forwards
   DWORD m_miscStatus = 0;
   IOleControl* m_control = nullptr;
   IDispatch* m_dispatch = nullptr;
@@ -194,8 +193,6 @@ class TFlashPlayerControl final : public WindowedControl,
   bool m_eventsConnected = false;
   bool m_connected = false;
   bool m_uiActive = false;
-  std::string m_movie;
-  std::string m_base;
 };
 
 }  // namespace flashhost::win32

@@ -13,8 +13,13 @@
 
 #include "flashhost/flash_host_component.h"
 #include "flashhost/tcontentmanager.h"
+#include "flashhost/tdllloader.h"
 #include "flashhost/tflashocxcodeprovider.h"
+#include "flashhost/tflashocxcodeproviderbasedonstream.h"
+#include "flashhost/win32/win32_locales.h"
+#include "flashhost/win32/win32_module_services.h"
 #include "standin_component.h"
+#include "standin_host.h"
 #include "test_modules.h"
 
 namespace {
@@ -269,6 +274,88 @@ TEST_F(PlayerControlTest, WithoutAnObjectItPaintsTheWindowColourAndKeepsItsValue
     control->SetBounds(0, 0, 30, 40);
     EXPECT_EQ(control->Width(), 30);
   }
+}
+
+// The text the object itself holds for `get`, asked past the control.
+std::string ObjectText(const TFlashPlayerControl& control,
+                       HRESULT (STDMETHODCALLTYPE flashhost::win32::IShockwaveFlash::*get)(BSTR*)) {
+  flashhost::win32::IShockwaveFlash* flash = nullptr;
+  EXPECT_EQ(control.FlashObject()->QueryInterface(flashhost::win32::kShockwaveFlashId,
+                                                  reinterpret_cast<void**>(&flash)),
+            S_OK);
+  if (!flash) return "(no interface)";
+  test::Bstr value;
+  EXPECT_EQ((flash->*get)(value.out()), S_OK);
+  flash->Release();
+  const std::wstring text = value.text();
+  return std::string(text.begin(), text.end());
+}
+std::string ObjectVariable(const TFlashPlayerControl& control, const wchar_t* name) {
+  flashhost::win32::IShockwaveFlash* flash = nullptr;
+  control.FlashObject()->QueryInterface(flashhost::win32::kShockwaveFlashId,
+                                        reinterpret_cast<void**>(&flash));
+  if (!flash) return "(no interface)";
+  test::Bstr value;
+  flash->GetVariable(test::Bstr(name), value.out());
+  flash->Release();
+  const std::wstring text = value.text();
+  return std::string(text.begin(), text.end());
+}
+
+TEST_F(PlayerControlTest, Flash6GetsNeitherSWRemoteNorStackingNorFlashVarsButGetsSetVariable) {
+  // The 6.0.0.0 build through a code provider of its own over the module's bytes.
+  const std::vector<std::uint8_t> bytes = test::FileBytes(test::OwnMachineModules().standinFlash6);
+  flashhost::MemoryByteStream stream(bytes);
+  flashhost::win32::Win32ModuleServices services;
+  flashhost::TFlashOCXCodeProviderBasedOnStream provider(
+      &stream, std::make_unique<flashhost::TDLLLoader>(services), flashhost::win32::Win32Locales());
+  ASSERT_TRUE(provider.IsReady()) << provider.LoadError().message();
+  flashhost::Error error;
+  auto control = TFlashPlayerControl::Create(
+      m_parent, &provider, *FlashHostComponent::Process().ContentManager(), &error);
+  ASSERT_NE(control, nullptr) << error.message();
+  ASSERT_NE(control->FlashObject(), nullptr);
+  EXPECT_EQ(control->GetMajorVersion(), 6);
+
+  control->SetSWRemote("remote");
+  control->SetStacking("below");
+  control->SetFlashVars("a=1");
+  control->SetVariable("name", "value");
+  // The values stay the control's own...
+  EXPECT_EQ(control->SWRemote(), "remote");
+  EXPECT_EQ(control->Stacking(), "below");
+  EXPECT_EQ(control->FlashVars(), "a=1");
+  // ... and never reached the object, which has them at slots a Flash 6 does not.
+  EXPECT_EQ(ObjectText(*control, &flashhost::win32::IShockwaveFlash::get_SWRemote), "");
+  EXPECT_EQ(ObjectText(*control, &flashhost::win32::IShockwaveFlash::get_FlashVars), "");
+  EXPECT_EQ(ObjectVariable(*control, L"name"), "value");
+}
+
+TEST_F(PlayerControlTest, Flash10IsTreatedAs8AndGetsCallFunctionAndFlashVars) {
+  char folder[MAX_PATH];
+  ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+  const std::string path = std::string(folder) + "vorn-player-control-call-" +
+                           std::to_string(GetCurrentProcessId()) + ".movie";
+  std::ofstream(path, std::ios::binary) << VORN_STANDIN_MOVIE_MAGIC
+      "\n"
+      "callback hello <string>hi</string>\n";
+  flashhost::Error error;
+  auto control =
+      TFlashPlayerControl::Create(m_parent, FlashHostComponent::Process().CodeProvider(),
+                                  *FlashHostComponent::Process().ContentManager(), &error);
+  ASSERT_NE(control, nullptr) << error.message();
+  EXPECT_EQ(control->GetMajorVersion(), 10);
+  EXPECT_EQ(control->GetEffectiveVersion(), 8);
+
+  control->SetFlashVars("a=1&b=2");
+  EXPECT_EQ(ObjectText(*control, &flashhost::win32::IShockwaveFlash::get_FlashVars), "a=1&b=2");
+  control->SetMovie(path);
+  EXPECT_EQ(control->CallFunction("<invoke name=\"hello\" returntype=\"xml\"/>"),
+            "<string>hi</string>");
+  // The object's failure comes back as an error.
+  EXPECT_THROW(control->CallFunction("<invoke name=\"unknown\" returntype=\"xml\"/>"),
+               flashhost::Error);
+  DeleteFileA(path.c_str());
 }
 
 }  // namespace
