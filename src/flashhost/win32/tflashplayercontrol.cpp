@@ -42,10 +42,9 @@ constexpr DISPID kAmbientShowHatching = -712;
 constexpr DISPID kAmbientAutoClip = -714;
 constexpr DISPID kAmbientSupportsMnemonics = -715;
 
-// The control posts itself these when its parent's font or colour changes, as the framework
-// tells a control that follows its parent's (CM_PARENTFONTCHANGED, CM_PARENTCOLORCHANGED).
-constexpr UINT kParentFontChanged = 0xB000 + 8;
-constexpr UINT kParentColorChanged = 0xB000 + 9;
+// The window property of a top-level window naming its UI-active player control: what the
+// framework keeps as the form's active OLE control.
+constexpr wchar_t kActiveControlProperty[] = L"VornActiveOleControl";
 
 int PixelsPerInch(int axis) {
   const HDC screen = GetDC(nullptr);
@@ -156,7 +155,7 @@ TFlashPlayerControl::~TFlashPlayerControl() {
   m_contentManager.UnregisterControl(this);
   if (m_eventsConnected) m_eventsPoint->Unadvise(m_eventsCookie);
   if (m_eventsPoint) m_eventsPoint->Release();
-  m_uiActive = false;
+  StopBeingActiveControl();
   if (m_object) {
     m_object->Close(OLECLOSE_NOSAVE);
     Disconnect();
@@ -288,13 +287,13 @@ LRESULT TFlashPlayerControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
       }
       break;
-    case kParentFontChanged:
+    case kParentFontChangedMessage:
       if (ParentFont()) {
         NotifyAmbientChange(kAmbientFont);
         NotifyAmbientChange(kAmbientForeColor);
       }
       return 0;
-    case kParentColorChanged:
+    case kParentColorChangedMessage:
       if (ParentColor()) NotifyAmbientChange(kAmbientBackColor);
       return 0;
     default:
@@ -509,8 +508,23 @@ HRESULT TFlashPlayerControl::OnInPlaceActivate() {
   return S_OK;
 }
 HRESULT TFlashPlayerControl::OnUIActivate() {
-  m_uiActive = true;
+  const HWND frame = FrameWindow();
+  if (!frame) return S_OK;
+  auto* active = static_cast<TFlashPlayerControl*>(GetPropW(frame, kActiveControlProperty));
+  if (active != this) {
+    if (active && active->m_inPlaceObject) active->m_inPlaceObject->UIDeactivate();
+    SetPropW(frame, kActiveControlProperty, this);
+  }
   return S_OK;
+}
+
+bool TFlashPlayerControl::IsActiveOleControl() const {
+  const HWND frame = FrameWindow();
+  return frame && GetPropW(frame, kActiveControlProperty) == this;
+}
+
+void TFlashPlayerControl::StopBeingActiveControl() {
+  if (IsActiveOleControl()) RemovePropW(FrameWindow(), kActiveControlProperty);
 }
 HRESULT TFlashPlayerControl::GetWindowContext(IOleInPlaceFrame** frame,
                                               IOleInPlaceUIWindow** document, LPRECT position,
@@ -529,7 +543,7 @@ HRESULT TFlashPlayerControl::GetWindowContext(IOleInPlaceFrame** frame,
 }
 HRESULT TFlashPlayerControl::Scroll(SIZE) { return E_NOTIMPL; }
 HRESULT TFlashPlayerControl::OnUIDeactivate(BOOL) {
-  m_uiActive = false;
+  StopBeingActiveControl();
   return S_OK;
 }
 HRESULT TFlashPlayerControl::OnInPlaceDeactivate() {

@@ -65,9 +65,18 @@ class TFlashPlayerControl final : public WindowedControl,
                                                      Error* error = nullptr);
   ~TFlashPlayerControl() override;
 
+  /// Sent by the parent when its font or its colour changed: the control, which follows both,
+  /// tells the object its ambient font and colours changed (the framework's
+  /// CM_PARENTFONTCHANGED and CM_PARENTCOLORCHANGED).
+  static constexpr UINT kParentFontChangedMessage = 0xB000 + 8;
+  static constexpr UINT kParentColorChangedMessage = 0xB000 + 9;
+
   /// The hosted object; null when the code provider made none.
   IOleObject* FlashObject() const { return m_object; }
   bool EventsConnected() const { return m_eventsConnected; }
+  /// Whether the control is the UI-active one of its top-level window: its object UI-activated
+  /// last there. Another control's UI activation UI-deactivates it first.
+  bool IsActiveOleControl() const;
 
   /// When false, the context-menu key and the right-button press never reach the Flash object,
   /// so its own menu does not open.
@@ -176,6 +185,7 @@ class TFlashPlayerControl final : public WindowedControl,
   void PaintEmpty(HDC givenContext);
   // The top-level window the control sits in: the in-place frame's window.
   HWND FrameWindow() const;
+  void StopBeingActiveControl();
 
   TContentManager& m_contentManager;
   LONG m_references = 0;
@@ -192,7 +202,6 @@ class TFlashPlayerControl final : public WindowedControl,
   DWORD m_eventsCookie = 0;
   bool m_eventsConnected = false;
   bool m_connected = false;
-  bool m_uiActive = false;
 };
 
 }  // namespace flashhost::win32

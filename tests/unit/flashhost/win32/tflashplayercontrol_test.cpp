@@ -89,8 +89,38 @@ TEST_F(PlayerControlTest, AdoptsTheObjectsWindowAndDestructionClosesIt) {
   // The control's window is the object's own: it answers the object's private messages.
   EXPECT_NE(SendMessageA(window, VORN_STANDIN_GET_MENU_MESSAGE, 0, 0), 0);
   EXPECT_EQ(GetParent(window), m_parent);
-  control.reset();
+
+  // A window destroyed closes the object; a new one activates it again.
+  control->DestroyHandle();
   EXPECT_FALSE(IsWindow(window));
+  flashhost::Error error;
+  ASSERT_TRUE(control->CreateHandle(&error)) << error.message();
+  const HWND again = control->Handle();
+  EXPECT_NE(SendMessageA(again, VORN_STANDIN_GET_MENU_MESSAGE, 0, 0), 0);
+  control.reset();
+  EXPECT_FALSE(IsWindow(again));
+}
+
+TEST_F(PlayerControlTest, OneControlOfAWindowIsUIActiveAtATime) {
+  auto first = MakeStandinControl();
+  auto second = MakeStandinControl();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const auto uiActivate = [this](TFlashPlayerControl& control) {
+    RECT bounds = control.Bounds();
+    EXPECT_EQ(
+        control.FlashObject()->DoVerb(OLEIVERB_UIACTIVATE, nullptr, &control, 0, m_parent, &bounds),
+        S_OK);
+  };
+  uiActivate(*first);
+  EXPECT_TRUE(first->IsActiveOleControl());
+  uiActivate(*second);
+  EXPECT_TRUE(second->IsActiveOleControl());
+  EXPECT_FALSE(first->IsActiveOleControl());
+  // A control that goes stops being the window's active one.
+  second.reset();
+  EXPECT_FALSE(first->IsActiveOleControl());
+  EXPECT_EQ(GetPropW(m_parent, L"VornActiveOleControl"), nullptr);
 }
 
 TEST_F(PlayerControlTest, FlashEventsReachTheHandlersWithFSCommandsArgumentsInDeclaredOrder) {
