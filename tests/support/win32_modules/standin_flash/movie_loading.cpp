@@ -58,7 +58,20 @@ HRESULT FlashObject::Load(BSTR url) {
   if (IsUrl(url)) return DownloadUrl(this, url);
   char* bytes = nullptr;
   int size = 0;
-  if (ReadPath(this, url, &bytes, &size)) MovieLoaded(bytes, size);
+  if (ReadPath(this, url, &bytes, &size)) {
+    MovieLoaded(bytes, size);
+    return S_OK;
+  }
+  // A path no file answers is bound as a file URL, as a Flash control reads movies through
+  // urlmon: a movie its host serves from memory has a path of no file.
+  wchar_t fileUrl[MAX_PATH + 16] = L"file:///";
+  int at = 8;
+  for (const wchar_t* c = url; *c; ++c) {
+    if (at + 1 >= static_cast<int>(sizeof fileUrl / sizeof fileUrl[0])) return S_OK;
+    fileUrl[at++] = *c == L'\\' ? L'/' : *c;
+  }
+  fileUrl[at] = 0;
+  DownloadUrl(this, fileUrl);
   return S_OK;
 }
 

@@ -8,9 +8,11 @@
 
 #include <fstream>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "../content_fakes.h"
 #include "flashhost/flash_host_component.h"
 #include "flashhost/tcontentmanager.h"
 #include "flashhost/tdllloader.h"
@@ -152,6 +154,38 @@ TEST_F(PlayerControlTest, FlashEventsReachTheHandlersWithFSCommandsArgumentsInDe
                                                L"flashcall <invoke name=\"hello\"/>"}));
   EXPECT_EQ(control->Movie(), path);
   DeleteFileA(path.c_str());
+}
+
+TEST_F(PlayerControlTest, MoviesFromStreamsPlayThroughTheContentManager) {
+  const std::string movie = VORN_STANDIN_MOVIE_MAGIC "\nfscommand streamed yes\n";
+  const auto play = [&movie](TFlashPlayerControl& control, bool fromWriter, bool onLayer) {
+    if (fromWriter) {
+      auto stream = onLayer ? control.OpenLayerStream(0) : control.OpenMovieStream();
+      ASSERT_NE(stream, nullptr);
+      test::WriteText(*stream, movie);
+      return;  // released: the movie is complete
+    }
+    flashhost::MemoryByteStream source(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(movie.data()), movie.size()));
+    flashhost::Error error;
+    ASSERT_TRUE(onLayer ? control.PlayLayerStream(0, source, &error)
+                        : control.PlayStream(source, &error))
+        << error.message();
+  };
+  for (const bool fromWriter : {false, true}) {
+    for (const bool onLayer : {false, true}) {
+      auto control = MakeStandinControl();
+      ASSERT_NE(control, nullptr);
+      std::vector<std::wstring> commands;
+      control->OnFSCommand = [&](TFlashPlayerControl&, const std::wstring& command,
+                                 const std::wstring& args) {
+        commands.push_back(command + L"|" + args);
+      };
+      play(*control, fromWriter, onLayer);
+      EXPECT_EQ(commands, std::vector<std::wstring>{L"streamed|yes"})
+          << "from a writer " << fromWriter << ", on a layer " << onLayer;
+    }
+  }
 }
 
 // Closes the popup menu that a right click opened, from inside the menu's own message loop.
