@@ -189,6 +189,16 @@ class FlashObject final : public flashhost::win32::IShockwaveFlash,
   void CountMenuRequest() { ++m_menuRequests; }
   int MenuRequests() const { return m_menuRequests; }
   int SetExtentCalls() const { return m_setExtentCalls; }
+  const MSG* LastAccelerator() const { return &m_lastAccelerator; }
+  const MSG* LastMnemonic() const { return &m_lastMnemonic; }
+  void SeeMouseMessage(UINT message) { m_lastMouseMessage = message; }
+  UINT TakeLastMouseMessage() {
+    const UINT message = m_lastMouseMessage;
+    m_lastMouseMessage = 0;
+    return message;
+  }
+  void CountPaletteQuery() { ++m_paletteQueries; }
+  int PaletteQueries() const { return m_paletteQueries; }
 
  private:
   FlashObject();
@@ -198,6 +208,9 @@ class FlashObject final : public flashhost::win32::IShockwaveFlash,
   HRESULT Load(BSTR url);
   void RunMovieLines(const wchar_t* label);
   void RunGeneratedCode();
+  /// The variable `name` read as a decimal number; 0 when unset or not one.
+  long NumberVariable(const wchar_t* name) const;
+  bool VariableIs(const wchar_t* name, const wchar_t* value) const;
 
   LONG m_references = 1;
   EventConnectionPoint m_events;
@@ -207,6 +220,11 @@ class FlashObject final : public flashhost::win32::IShockwaveFlash,
   HMENU m_contextMenu = nullptr;
   int m_menuRequests = 0;
   int m_setExtentCalls = 0;
+  MSG m_lastAccelerator{};
+  MSG m_lastMnemonic{};
+  HACCEL m_mnemonics = nullptr;
+  UINT m_lastMouseMessage = 0;
+  int m_paletteQueries = 0;
   SIZEL m_extent{2646, 2646};  // 100 x 100 pixels at 96 per inch, in HIMETRIC
 
   Movie m_movie;

@@ -5,6 +5,7 @@
 #include "flash_object.h"
 #include "module.h"
 #include "player_window.h"
+#include "standin_facts.h"
 
 namespace standin {
 
@@ -17,6 +18,7 @@ FlashObject::FlashObject() : m_events(this) { ObjectCreated(); }
 
 FlashObject::~FlashObject() {
   InPlaceDeactivate();
+  if (m_mnemonics) DestroyAcceleratorTable(m_mnemonics);
   m_events.ReleaseSinks();
   if (m_site) m_site->Release();
   if (m_inlineData) m_inlineData->Release();
@@ -138,13 +140,15 @@ HRESULT FlashObject::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND p
 // position is the verb's, else the site's. A second activation only moves the window.
 HRESULT FlashObject::ActivateInPlace(IOleClientSite* site, HWND parent, LPCRECT position,
                                      bool uiActivate) {
-  if (m_window) {
+  if (m_inPlaceSite) {
     if (position) SetObjectRects(position, nullptr);
-    ShowWindow(m_window, SW_SHOW);
-    if (uiActivate && m_inPlaceSite) m_inPlaceSite->OnUIActivate();
+    if (m_window) ShowWindow(m_window, SW_SHOW);
+    if (uiActivate) m_inPlaceSite->OnUIActivate();
     return S_OK;
   }
   if (!site) return E_INVALIDARG;
+  const wchar_t* activation = L"" VORN_STANDIN_IN_PLACE_ACTIVATION_VARIABLE;
+  if (VariableIs(activation, L"refused")) return E_FAIL;
   IOleInPlaceSite* inPlaceSite = nullptr;
   if (FAILED(site->QueryInterface(IID_IOleInPlaceSite, reinterpret_cast<void**>(&inPlaceSite)))) {
     return E_NOINTERFACE;
@@ -155,6 +159,7 @@ HRESULT FlashObject::ActivateInPlace(IOleClientSite* site, HWND parent, LPCRECT 
   }
   m_inPlaceSite = inPlaceSite;
   inPlaceSite->OnInPlaceActivate();
+  if (VariableIs(activation, L"windowless")) return S_OK;
 
   HWND siteWindow = nullptr;
   if (SUCCEEDED(inPlaceSite->GetWindow(&siteWindow)) && siteWindow) parent = siteWindow;
@@ -275,22 +280,40 @@ HRESULT FlashObject::SetObjectRects(LPCRECT position, LPCRECT) {
 
 HRESULT FlashObject::ReactivateAndUndo() { return E_NOTIMPL; }
 
-HRESULT FlashObject::TranslateAccelerator(LPMSG) { return S_FALSE; }
+HRESULT FlashObject::TranslateAccelerator(LPMSG message) {
+  if (!message) return E_POINTER;
+  m_lastAccelerator = *message;
+  const long key = NumberVariable(L"" VORN_STANDIN_ACCELERATOR_KEY_VARIABLE);
+  return key && message->message == WM_KEYDOWN && message->wParam == static_cast<WPARAM>(key)
+             ? S_OK
+             : S_FALSE;
+}
 HRESULT FlashObject::OnFrameWindowActivate(BOOL) { return S_OK; }
 HRESULT FlashObject::OnDocWindowActivate(BOOL) { return S_OK; }
 HRESULT FlashObject::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }
 HRESULT FlashObject::EnableModeless(BOOL) { return S_OK; }
 
-// No keyboard mnemonics.
+// One keyboard mnemonic, the key its variable names; none without it.
 HRESULT FlashObject::GetControlInfo(CONTROLINFO* info) {
   if (!info) return E_POINTER;
-  info->hAccel = nullptr;
-  info->cAccel = 0;
+  if (m_mnemonics) DestroyAcceleratorTable(m_mnemonics);
+  m_mnemonics = nullptr;
+  const long key = NumberVariable(L"" VORN_STANDIN_MNEMONIC_KEY_VARIABLE);
+  if (key > 0 && key < 0x100) {
+    ACCEL mnemonic{FVIRTKEY, static_cast<WORD>(key), 1};
+    m_mnemonics = CreateAcceleratorTableA(&mnemonic, 1);
+  }
+  info->hAccel = m_mnemonics;
+  info->cAccel = m_mnemonics ? 1 : 0;
   info->dwFlags = 0;
   return S_OK;
 }
 
-HRESULT FlashObject::OnMnemonic(LPMSG) { return S_OK; }
+HRESULT FlashObject::OnMnemonic(LPMSG message) {
+  if (!message) return E_POINTER;
+  m_lastMnemonic = *message;
+  return S_OK;
+}
 HRESULT FlashObject::OnAmbientPropertyChange(DISPID) { return S_OK; }
 HRESULT FlashObject::FreezeEvents(BOOL) { return S_OK; }
 

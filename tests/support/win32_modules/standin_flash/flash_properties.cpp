@@ -265,6 +265,23 @@ HRESULT FlashObject::GetVariable(BSTR name, BSTR* value) {
   return *value ? S_OK : E_OUTOFMEMORY;
 }
 
+long FlashObject::NumberVariable(const wchar_t* name) const {
+  const Text* found = m_variables.Find(name);
+  const wchar_t* digit = found ? found->value() : nullptr;
+  if (!digit || !*digit) return 0;
+  long number = 0;
+  for (; *digit; ++digit) {
+    if (*digit < L'0' || *digit > L'9' || number > 0xFFFFFF) return 0;
+    number = number * 10 + (*digit - L'0');
+  }
+  return number;
+}
+
+bool FlashObject::VariableIs(const wchar_t* name, const wchar_t* value) const {
+  const Text* found = m_variables.Find(name);
+  return found && SameText(found->value(), value);
+}
+
 // Answered by the movie's callback of the invoke name; a name it has no callback for fails,
 // as a call to a function the movie did not offer does.
 HRESULT FlashObject::CallFunction(BSTR request, BSTR* response) {

@@ -20,8 +20,22 @@ LRESULT CALLBACK PlayerWindowProcedure(HWND window, UINT message, WPARAM wParam,
       return owner ? owner->MenuRequests() : 0;
     case VORN_STANDIN_GET_SET_EXTENT_CALLS_MESSAGE:
       return owner ? owner->SetExtentCalls() : 0;
+    case VORN_STANDIN_GET_LAST_ACCELERATOR_MESSAGE:
+      return reinterpret_cast<LRESULT>(owner ? owner->LastAccelerator() : nullptr);
+    case VORN_STANDIN_GET_LAST_MNEMONIC_MESSAGE:
+      return reinterpret_cast<LRESULT>(owner ? owner->LastMnemonic() : nullptr);
+    case VORN_STANDIN_TAKE_LAST_MOUSE_MESSAGE:
+      return owner ? owner->TakeLastMouseMessage() : 0;
+    case VORN_STANDIN_GET_PALETTE_QUERIES_MESSAGE:
+      return owner ? owner->PaletteQueries() : 0;
+    case WM_QUERYNEWPALETTE:
+      if (owner) owner->CountPaletteQuery();
+      return TRUE;
     case WM_RBUTTONUP:
-      if (owner) owner->CountMenuRequest();
+      if (owner) {
+        owner->SeeMouseMessage(message);
+        owner->CountMenuRequest();
+      }
       return 0;
     case WM_KEYDOWN:
       if (owner && wParam == VK_APPS) owner->CountMenuRequest();
@@ -41,6 +55,9 @@ LRESULT CALLBACK PlayerWindowProcedure(HWND window, UINT message, WPARAM wParam,
       SetWindowLongPtrA(window, GWLP_USERDATA, 0);
       break;
     default:
+      if (owner && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+        owner->SeeMouseMessage(message);
+      }
       break;
   }
   return DefWindowProcA(window, message, wParam, lParam);

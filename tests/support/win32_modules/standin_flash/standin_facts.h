@@ -34,6 +34,24 @@
 #define VORN_STANDIN_GET_MENU_REQUESTS_MESSAGE 0x8002 /* WM_APP + 2 */
 /* Its window answers this with the number of SetExtent calls its object took. */
 #define VORN_STANDIN_GET_SET_EXTENT_CALLS_MESSAGE 0x8003 /* WM_APP + 3 */
+/* Its window answers these with a pointer to the last message record its object was offered as
+   an accelerator (TranslateAccelerator) and as a mnemonic (OnMnemonic); all zero before any. */
+#define VORN_STANDIN_GET_LAST_ACCELERATOR_MESSAGE 0x8004 /* WM_APP + 4 */
+#define VORN_STANDIN_GET_LAST_MNEMONIC_MESSAGE 0x8005    /* WM_APP + 5 */
+/* Its window answers this with the last mouse message it got since the last asking (0: none),
+   and this with how many WM_QUERYNEWPALETTE it got (each answered TRUE: it realizes its
+   palette). */
+#define VORN_STANDIN_TAKE_LAST_MOUSE_MESSAGE 0x8006     /* WM_APP + 6 */
+#define VORN_STANDIN_GET_PALETTE_QUERIES_MESSAGE 0x8007 /* WM_APP + 7 */
+
+/* Variables a host sets with SetVariable to steer the object (decimal numbers, or words):
+   the virtual key its TranslateAccelerator takes (answers S_OK for a key press of it), the
+   virtual key it lists as its one keyboard mnemonic in GetControlInfo, and how in-place
+   activation goes: "refused" fails it before OnInPlaceActivate, "windowless" activates without
+   making a window. */
+#define VORN_STANDIN_ACCELERATOR_KEY_VARIABLE "standin.acceleratorKey"
+#define VORN_STANDIN_MNEMONIC_KEY_VARIABLE "standin.mnemonicKey"
+#define VORN_STANDIN_IN_PLACE_ACTIVATION_VARIABLE "standin.inPlaceActivation"
 
 /* The movie format (README.md): a text file whose first line is this. */
 #define VORN_STANDIN_MOVIE_MAGIC "standin-movie"

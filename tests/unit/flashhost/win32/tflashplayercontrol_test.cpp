@@ -340,6 +340,70 @@ TEST_F(PlayerControlTest, WithoutAnObjectItPaintsTheWindowColourAndKeepsItsValue
   }
 }
 
+// The last message record the stand-in was offered through `query` (an accelerator or a
+// mnemonic).
+MSG LastOffered(const TFlashPlayerControl& control, UINT query) {
+  const auto* record = reinterpret_cast<const MSG*>(SendMessageA(control.Handle(), query, 0, 0));
+  return record ? *record : MSG{};
+}
+
+TEST_F(PlayerControlTest, KeyNotificationsAreOfferedToTheObjectAsAccelerators) {
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  control->SetVariable(VORN_STANDIN_ACCELERATOR_KEY_VARIABLE, "65");  // 'A'
+  struct Case {
+    UINT notification;  // the framework's copy of a key message
+    WPARAM key;
+    UINT offered;
+    LRESULT result;
+  };
+  const Case cases[] = {
+      {0xBD00, 'A', WM_KEYDOWN, 1},  // the object takes it
+      {0xBD00, 'B', WM_KEYDOWN, 0},  // not its key: handling goes on
+      {0xBD02, 'A', WM_CHAR, 0},
+      {0xBD04, VK_F10, WM_SYSKEYDOWN, 0},
+  };
+  LPARAM keyData = 0x10000;
+  for (const Case& c : cases) {
+    keyData += 1;
+    EXPECT_EQ(SendMessageA(control->Handle(), c.notification, c.key, keyData), c.result)
+        << std::hex << c.notification << " " << c.key;
+    const MSG offered = LastOffered(*control, VORN_STANDIN_GET_LAST_ACCELERATOR_MESSAGE);
+    EXPECT_EQ(offered.hwnd, control->Handle());
+    EXPECT_EQ(offered.message, c.offered);
+    EXPECT_EQ(offered.wParam, c.key);
+    EXPECT_EQ(offered.lParam, keyData);
+    EXPECT_EQ(offered.pt.x, 0x115DE1F1);
+    EXPECT_EQ(offered.pt.y, 0x115DE1F1);
+  }
+}
+
+TEST_F(PlayerControlTest, AnObjectThatGivesNoInPlaceObjectOrNoWindowFailsTheWindowCreation) {
+  struct Case {
+    const char* activation;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"refused", "OLE control activation failed"},
+      {"windowless", "Could not obtain OLE control window handle"},
+  };
+  for (const Case& c : cases) {
+    flashhost::Error error;
+    auto control =
+        TFlashPlayerControl::Create(m_parent, FlashHostComponent::Process().CodeProvider(),
+                                    *FlashHostComponent::Process().ContentManager(), &error);
+    ASSERT_NE(control, nullptr) << error.message();
+    control->SetVariable(VORN_STANDIN_IN_PLACE_ACTIVATION_VARIABLE, c.activation);
+    EXPECT_FALSE(control->CreateHandle(&error)) << c.activation;
+    EXPECT_NE(error.message().find(c.error), std::string::npos) << error.message();
+    EXPECT_EQ(control->Handle(), nullptr);
+    // Asked again, it fails the same way.
+    flashhost::Error again;
+    EXPECT_FALSE(control->CreateHandle(&again));
+    EXPECT_NE(again.message().find(c.error), std::string::npos) << again.message();
+  }
+}
+
 // The text the object itself holds for `get`, asked past the control.
 std::string ObjectText(const TFlashPlayerControl& control,
                        HRESULT (STDMETHODCALLTYPE flashhost::win32::IShockwaveFlash::*get)(BSTR*)) {
