@@ -263,39 +263,60 @@ bool TFlashPlayerControl::TakeObjectWindow(Error* error) {
 }
 
 LRESULT TFlashPlayerControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (!m_object) {
-    if (message == WM_PAINT) {
+  LRESULT result = 0;
+  if (m_object && ObjectMessage(message, wParam, lParam, &result)) return result;
+  switch (message) {
+    case WM_PAINT:
+      if (m_object) break;
       PaintEmpty(reinterpret_cast<HDC>(wParam));
       return 0;
-    }
-    if (message == WM_ERASEBKGND) return 1;  // the paint fills it all
-    return WindowedControl::WndProc(message, wParam, lParam);
+    case WM_ERASEBKGND:
+      if (m_object) break;
+      return 1;  // the paint fills it all
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      return MouseMessage(message, wParam, lParam);
+    default:
+      break;
   }
+  return WindowedControl::WndProc(message, wParam, lParam);
+}
+
+bool TFlashPlayerControl::ObjectMessage(UINT message, WPARAM wParam, LPARAM lParam,
+                                        LRESULT* result) {
   switch (message) {
     case WM_KEYDOWN:
-      if (wParam == VK_APPS && !StandartMenu) return 0;
-      break;
-    case WM_RBUTTONDOWN:
-      if (!StandartMenu) return 0;
-      break;
+      return wParam == VK_APPS && !StandartMenu;
     case WM_RBUTTONUP:
-      if (PopupMenu()) {
+      if (!PopupMenu()) return false;
+      {
         POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         ClientToScreen(Handle(), &point);
         TrackPopupMenu(PopupMenu(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, point.x, point.y, 0, Handle(),
                        nullptr);
-        return 0;
       }
-      break;
+      return true;
     case kParentFontChangedMessage:
       if (ParentFont()) {
         NotifyAmbientChange(kAmbientFont);
         NotifyAmbientChange(kAmbientForeColor);
       }
-      return 0;
+      return true;
     case kParentColorChangedMessage:
       if (ParentColor()) NotifyAmbientChange(kAmbientBackColor);
-      return 0;
+      return true;
+    case kDialogKeyMessage:
+      if (!DialogKey(wParam, lParam)) return false;
+      *result = 1;
+      return true;
     default:
       if (message >= kKeyNotificationFirst && message <= kKeyNotificationLast &&
           m_inPlaceActiveObject) {
@@ -305,11 +326,113 @@ LRESULT TFlashPlayerControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
                    lParam,
                    static_cast<DWORD>(GetMessageTime()),
                    {kAcceleratorPoint, kAcceleratorPoint}};
-        if (m_inPlaceActiveObject->TranslateAccelerator(&record) == S_OK) return 1;
+        if (m_inPlaceActiveObject->TranslateAccelerator(&record) == S_OK) {
+          *result = 1;
+          return true;
+        }
       }
-      break;
+      return false;
   }
-  return WindowedControl::WndProc(message, wParam, lParam);
+}
+
+// The framework's mouse handling: its default handling (the object's window, when there is
+// one) and the control's mouse events, the mouse captured while the left button is down.
+LRESULT TFlashPlayerControl::MouseMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = static_cast<short>(LOWORD(lParam));
+  const int y = static_cast<short>(HIWORD(lParam));
+  const ShiftState shift = KeysToShiftState(wParam);
+  const auto mouseDown = [&](MouseButton button, ShiftState extra) {
+    if (OnMouseDown) OnMouseDown(*this, button, shift | extra, x, y);
+  };
+  const auto mouseUp = [&](MouseButton button) {
+    if (OnMouseUp) OnMouseUp(*this, button, shift, x, y);
+  };
+  LRESULT result = 0;
+  switch (message) {
+    case WM_LBUTTONDOWN: {
+      // Another window's mode (a drag, an open list) ends when the control is clicked.
+      const HWND captured = GetCapture();
+      if (captured && captured != Handle()) SendMessageW(captured, WM_CANCELMODE, 0, 0);
+      result = DefaultHandler(message, wParam, lParam);
+      if (CapturesMouse() && Handle()) SetCapture(Handle());
+      mouseDown(MouseButton::Left, 0);
+      break;
+    }
+    case WM_RBUTTONDOWN:
+      // Without the standard menu the object never sees the press that would open its own.
+      if (StandartMenu) result = DefaultHandler(message, wParam, lParam);
+      mouseDown(MouseButton::Right, 0);
+      break;
+    case WM_MBUTTONDOWN:
+      mouseDown(MouseButton::Middle, 0);
+      result = DefaultHandler(message, wParam, lParam);
+      break;
+    case WM_LBUTTONDBLCLK:
+      result = DefaultHandler(message, wParam, lParam);
+      if (CapturesMouse() && Handle()) SetCapture(Handle());
+      if (OnDblClick) OnDblClick(*this);
+      mouseDown(MouseButton::Left, kDoubleClick);
+      break;
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDBLCLK:
+      result = DefaultHandler(message, wParam, lParam);
+      mouseDown(message == WM_RBUTTONDBLCLK ? MouseButton::Right : MouseButton::Middle,
+                kDoubleClick);
+      break;
+    case WM_MOUSEMOVE:
+      result = DefaultHandler(message, wParam, lParam);
+      if (OnMouseMove) OnMouseMove(*this, shift, x, y);
+      break;
+    case WM_LBUTTONUP: {
+      result = DefaultHandler(message, wParam, lParam);
+      if (Handle() && GetCapture() == Handle()) ReleaseCapture();
+      RECT client{};
+      if (Handle()) GetClientRect(Handle(), &client);
+      if (OnClick && PtInRect(&client, POINT{x, y})) OnClick(*this);
+      mouseUp(MouseButton::Left);
+      break;
+    }
+    case WM_RBUTTONUP:
+    case WM_MBUTTONUP:
+      result = DefaultHandler(message, wParam, lParam);
+      mouseUp(message == WM_RBUTTONUP ? MouseButton::Right : MouseButton::Middle);
+      break;
+    default:
+      return DefaultHandler(message, wParam, lParam);
+  }
+  return result;
+}
+
+// A key the object lists among its keyboard mnemonics is the object's.
+bool TFlashPlayerControl::DialogKey(WPARAM key, LPARAM keyData) {
+  if (!m_control || !CanFocus()) return false;
+  CONTROLINFO info{};
+  info.cb = sizeof info;
+  if (m_control->GetControlInfo(&info) != S_OK || info.cAccel == 0 || !info.hAccel) return false;
+  MSG record{};
+  record.hwnd = Handle();
+  record.message = WM_KEYDOWN;
+  record.wParam = key;
+  record.lParam = keyData;
+  WORD command = 0;
+  if (!IsAccelerator(info.hAccel, info.cAccel, &record, &command)) return false;
+  m_control->OnMnemonic(&record);
+  return true;
+}
+
+// Whether the control could take the focus: its window and every one above it shown and
+// enabled.
+bool TFlashPlayerControl::CanFocus() const {
+  if (!Handle() || !IsWindowVisible(Handle())) return false;
+  for (HWND window = Handle(); window; window = GetParent(window)) {
+    if (!IsWindowEnabled(window)) return false;
+  }
+  return true;
+}
+
+bool TFlashPlayerControl::PaletteChanged(bool foreground) {
+  if (!m_object || !foreground || !HandleAllocated()) return false;
+  return DefaultHandler(WM_QUERYNEWPALETTE, 0, 0) != 0;
 }
 
 LRESULT TFlashPlayerControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {

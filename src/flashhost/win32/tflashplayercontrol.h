@@ -54,6 +54,12 @@ class TFlashPlayerControl final : public WindowedControl,
   using LoadExternalResourceExHandler =
       std::function<void(TFlashPlayerControl&, const std::string& url,
                          std::unique_ptr<TContentProviderStream>& stream, bool& handled)>;
+  // The framework's mouse events; x and y in the control's client coordinates.
+  using MouseHandler =
+      std::function<void(TFlashPlayerControl&, MouseButton button, ShiftState shift, int x, int y)>;
+  using MouseMoveHandler =
+      std::function<void(TFlashPlayerControl&, ShiftState shift, int x, int y)>;
+  using NotifyHandler = std::function<void(TFlashPlayerControl&)>;
 
   /// A control of 100 × 100 pixels under `parent` (no window yet) with a Flash object of
   /// `codeProvider`, its client site set, sized from the object's extent and its events
@@ -70,6 +76,14 @@ class TFlashPlayerControl final : public WindowedControl,
   /// CM_PARENTFONTCHANGED and CM_PARENTCOLORCHANGED).
   static constexpr UINT kParentFontChangedMessage = 0xB000 + 8;
   static constexpr UINT kParentColorChangedMessage = 0xB000 + 9;
+  /// Sent by the parent with a key press (wParam the virtual key, lParam the key data) before
+  /// it takes the key for dialog navigation: a key the object lists as a keyboard mnemonic goes
+  /// to the object instead and the message answers 1 (the framework's CM_DIALOGKEY).
+  static constexpr UINT kDialogKeyMessage = 0xB000 + 5;
+
+  /// Told by the parent that the system palette changed (`foreground`: the application is in
+  /// the foreground): the object may realize its palette. True when it did.
+  bool PaletteChanged(bool foreground);
 
   /// The hosted object; null when the code provider made none.
   IOleObject* FlashObject() const { return m_object; }
@@ -87,6 +101,12 @@ class TFlashPlayerControl final : public WindowedControl,
   FlashCallHandler OnFlashCall;
   LoadExternalResourceHandler OnLoadExternalResource;
   LoadExternalResourceExHandler OnLoadExternalResourceEx;
+  MouseHandler OnMouseDown;
+  MouseHandler OnMouseUp;
+  MouseMoveHandler OnMouseMove;
+  /// A left-button release inside the control's client area.
+  NotifyHandler OnClick;
+  NotifyHandler OnDblClick;
 
   void SetBounds(int left, int top, int width, int height) override;
 
@@ -181,6 +201,11 @@ class TFlashPlayerControl final : public WindowedControl,
   bool Connect(Error* error);
   void Disconnect();
   bool TakeObjectWindow(Error* error);
+  // The messages only a control with an object handles; true when handling ends there.
+  bool ObjectMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+  LRESULT MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool DialogKey(WPARAM key, LPARAM keyData);
+  bool CanFocus() const;
   void NotifyAmbientChange(DISPID id);
   void PaintEmpty(HDC givenContext);
   // The top-level window the control sits in: the in-place frame's window.

@@ -31,6 +31,17 @@ COLORREF ColorToRgb(COLORREF color) {
   return (color & 0x80000000) ? GetSysColor(static_cast<int>(color & 0xFF)) : color;
 }
 
+ShiftState KeysToShiftState(WPARAM keys) {
+  ShiftState state = 0;
+  if (keys & MK_SHIFT) state |= kShiftKey;
+  if (keys & MK_CONTROL) state |= kCtrlKey;
+  if (keys & MK_LBUTTON) state |= kLeftButton;
+  if (keys & MK_RBUTTON) state |= kRightButton;
+  if (keys & MK_MBUTTON) state |= kMiddleButton;
+  if (GetKeyState(VK_MENU) < 0) state |= kAltKey;
+  return state;
+}
+
 WindowedControl::WindowedControl(HWND parent) : m_parent(parent) {}
 
 WindowedControl::~WindowedControl() { DestroyHandle(); }

@@ -39,6 +39,9 @@ class WindowedControl {
   /// has no font or colour of its own a caller could set.
   bool ParentFont() const { return true; }
   bool ParentColor() const { return true; }
+  /// The framework's control style asking for the mouse to be captured while a button is down;
+  /// always true here, as for the framework's controls by default.
+  bool CapturesMouse() const { return true; }
   /// The popup menu a right-button release opens; not owned. Null: none.
   HMENU PopupMenu() const { return m_popupMenu; }
   void SetPopupMenu(HMENU menu) { m_popupMenu = menu; }
@@ -78,6 +81,21 @@ class WindowedControl {
   COLORREF m_color = 0x80000000 | COLOR_WINDOW;
   HMENU m_popupMenu = nullptr;
 };
+
+/// The mouse buttons and the shift state of the framework's mouse events.
+enum class MouseButton { Left, Right, Middle };
+enum ShiftFlag : unsigned {
+  kShiftKey = 1u << 0,
+  kAltKey = 1u << 1,
+  kCtrlKey = 1u << 2,
+  kLeftButton = 1u << 3,
+  kRightButton = 1u << 4,
+  kMiddleButton = 1u << 5,
+  kDoubleClick = 1u << 6,
+};
+using ShiftState = unsigned;  // ShiftFlag bits
+/// The shift state of a mouse message's key flags (MK_...) and the Alt key's state now.
+ShiftState KeysToShiftState(WPARAM keys);
 
 /// A framework colour (a COLORREF, or 0x80000000 | a system colour index) as a COLORREF.
 COLORREF ColorToRgb(COLORREF color);

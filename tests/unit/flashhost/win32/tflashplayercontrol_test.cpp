@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../content_fakes.h"
@@ -378,6 +379,40 @@ TEST_F(PlayerControlTest, KeyNotificationsAreOfferedToTheObjectAsAccelerators) {
   }
 }
 
+TEST_F(PlayerControlTest, ADialogKeyGoesToTheObjectOnlyWhenItIsOneOfItsMnemonics) {
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  struct Case {
+    const char* mnemonic;  // the stand-in's one mnemonic key, "" for none
+    bool visible;
+    WPARAM key;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"", true, 'M', false},
+      {"77", true, 'M', true},  // 'M'
+      {"77", true, 'N', false},
+      {"77", false, 'M', false},  // a hidden control cannot take the focus
+  };
+  LPARAM keyData = 0x10000;
+  for (const Case& c : cases) {
+    keyData += 1;
+    control->SetVariable(VORN_STANDIN_MNEMONIC_KEY_VARIABLE, c.mnemonic);
+    control->SetVisible(c.visible);
+    EXPECT_EQ(
+        SendMessageA(control->Handle(), TFlashPlayerControl::kDialogKeyMessage, c.key, keyData),
+        c.taken ? 1 : 0)
+        << c.mnemonic << " " << c.visible << " " << c.key;
+    const MSG mnemonic = LastOffered(*control, VORN_STANDIN_GET_LAST_MNEMONIC_MESSAGE);
+    EXPECT_EQ(mnemonic.lParam == keyData, c.taken);
+    if (c.taken) {
+      EXPECT_EQ(mnemonic.hwnd, control->Handle());
+      EXPECT_EQ(mnemonic.message, static_cast<UINT>(WM_KEYDOWN));
+      EXPECT_EQ(mnemonic.wParam, c.key);
+    }
+  }
+}
+
 TEST_F(PlayerControlTest, AnObjectThatGivesNoInPlaceObjectOrNoWindowFailsTheWindowCreation) {
   struct Case {
     const char* activation;
@@ -402,6 +437,127 @@ TEST_F(PlayerControlTest, AnObjectThatGivesNoInPlaceObjectOrNoWindowFailsTheWind
     EXPECT_FALSE(control->CreateHandle(&again));
     EXPECT_NE(again.message().find(c.error), std::string::npos) << again.message();
   }
+}
+
+std::string ShiftText(flashhost::win32::ShiftState shift) {
+  std::string text;
+  const std::pair<unsigned, const char*> names[] = {
+      {flashhost::win32::kShiftKey, "shift"},     {flashhost::win32::kAltKey, "alt"},
+      {flashhost::win32::kCtrlKey, "ctrl"},       {flashhost::win32::kLeftButton, "left"},
+      {flashhost::win32::kRightButton, "right"},  {flashhost::win32::kMiddleButton, "middle"},
+      {flashhost::win32::kDoubleClick, "double"},
+  };
+  for (const auto& [flag, name] : names) {
+    if (shift & flag) text += std::string(text.empty() ? "" : "+") + name;
+  }
+  return text.empty() ? "none" : text;
+}
+
+const char* ButtonText(flashhost::win32::MouseButton button) {
+  switch (button) {
+    case flashhost::win32::MouseButton::Left:
+      return "left";
+    case flashhost::win32::MouseButton::Right:
+      return "right";
+    default:
+      return "middle";
+  }
+}
+
+TEST_F(PlayerControlTest, MouseMessagesFireTheMouseEventsAndReachTheObjectAsTheFrameworkDoes) {
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  std::vector<std::string> events;
+  const auto point = [](int x, int y) { return std::to_string(x) + "," + std::to_string(y); };
+  control->OnMouseDown = [&](TFlashPlayerControl& sender, flashhost::win32::MouseButton button,
+                             flashhost::win32::ShiftState shift, int x, int y) {
+    EXPECT_EQ(&sender, control.get());
+    events.push_back(std::string("down ") + ButtonText(button) + " " + ShiftText(shift) + " " +
+                     point(x, y));
+  };
+  control->OnMouseUp = [&](TFlashPlayerControl&, flashhost::win32::MouseButton button,
+                           flashhost::win32::ShiftState shift, int x, int y) {
+    events.push_back(std::string("up ") + ButtonText(button) + " " + ShiftText(shift) + " " +
+                     point(x, y));
+  };
+  control->OnMouseMove = [&](TFlashPlayerControl&, flashhost::win32::ShiftState shift, int x,
+                             int y) {
+    events.push_back("move " + ShiftText(shift) + " " + point(x, y));
+  };
+  control->OnClick = [&](TFlashPlayerControl&) { events.push_back("click"); };
+  control->OnDblClick = [&](TFlashPlayerControl&) { events.push_back("dblclick"); };
+
+  struct Case {
+    UINT message;
+    WPARAM keys;
+    int x, y;
+    bool standardMenu;
+    std::vector<std::string> events;
+    bool objectSees;
+    bool captured;  // the control holds the mouse afterwards
+  };
+  const Case cases[] = {
+      {WM_LBUTTONDOWN,
+       MK_LBUTTON | MK_SHIFT,
+       10,
+       20,
+       false,
+       {"down left shift+left 10,20"},
+       true,
+       true},
+      {WM_MOUSEMOVE, MK_LBUTTON | MK_CONTROL, 30, 40, false, {"move ctrl+left 30,40"}, true, true},
+      {WM_LBUTTONUP, 0, 30, 40, false, {"click", "up left none 30,40"}, true, false},
+      // Released outside the control: no click.
+      {WM_LBUTTONDOWN, MK_LBUTTON, 10, 20, false, {"down left left 10,20"}, true, true},
+      {WM_LBUTTONUP, 0, 500, 40, false, {"up left none 500,40"}, true, false},
+      {WM_LBUTTONDBLCLK,
+       MK_LBUTTON,
+       5,
+       6,
+       false,
+       {"dblclick", "down left left+double 5,6"},
+       true,
+       true},
+      {WM_LBUTTONUP, 0, 5, 6, false, {"click", "up left none 5,6"}, true, false},
+      // Without the standard menu the object never sees the right press.
+      {WM_RBUTTONDOWN, MK_RBUTTON, 7, 8, false, {"down right right 7,8"}, false, false},
+      {WM_RBUTTONDOWN, MK_RBUTTON, 7, 8, true, {"down right right 7,8"}, true, false},
+      {WM_RBUTTONUP, 0, 7, 8, false, {"up right none 7,8"}, true, false},
+      {WM_RBUTTONDBLCLK, MK_RBUTTON, 7, 8, false, {"down right right+double 7,8"}, true, false},
+      {WM_MBUTTONDOWN, MK_MBUTTON, 1, 2, false, {"down middle middle 1,2"}, true, false},
+      {WM_MBUTTONDBLCLK, MK_MBUTTON, 1, 2, false, {"down middle middle+double 1,2"}, true, false},
+      {WM_MBUTTONUP, 0, 1, 2, false, {"up middle none 1,2"}, true, false},
+  };
+  for (const Case& c : cases) {
+    events.clear();
+    control->StandartMenu = c.standardMenu;
+    SendMessageA(control->Handle(), VORN_STANDIN_TAKE_LAST_MOUSE_MESSAGE, 0, 0);
+    SendMessageA(control->Handle(), c.message, c.keys, MAKELPARAM(c.x, c.y));
+    const std::string row = std::to_string(&c - cases);
+    EXPECT_EQ(events, c.events) << "row " << row;
+    const auto seen = static_cast<UINT>(
+        SendMessageA(control->Handle(), VORN_STANDIN_TAKE_LAST_MOUSE_MESSAGE, 0, 0));
+    EXPECT_EQ(seen, c.objectSees ? c.message : 0u) << "row " << row;
+    EXPECT_EQ(GetCapture() == control->Handle(), c.captured) << "row " << row;
+  }
+}
+
+TEST_F(PlayerControlTest, APaletteChangeInTheForegroundLetsTheObjectRealizeItsPalette) {
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  const auto queries = [&control] {
+    return SendMessageA(control->Handle(), VORN_STANDIN_GET_PALETTE_QUERIES_MESSAGE, 0, 0);
+  };
+  const LRESULT before = queries();
+  EXPECT_FALSE(control->PaletteChanged(false));
+  EXPECT_EQ(queries(), before);
+  EXPECT_TRUE(control->PaletteChanged(true));
+  EXPECT_EQ(queries(), before + 1);
+
+  NoObjectProvider provider;
+  auto empty = MakeControl(&provider);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_FALSE(empty->PaletteChanged(true));
 }
 
 // The text the object itself holds for `get`, asked past the control.
