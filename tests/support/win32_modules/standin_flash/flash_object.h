@@ -7,6 +7,7 @@
 #include "events.h"
 #include "flashhost/win32/shockwave_flash.h"
 #include "movie.h"
+#include "standin_facts.h"
 #include "text.h"
 
 // The stand-in Flash object: one COM object with the interfaces a player control uses. Its
@@ -199,6 +200,9 @@ class FlashObject final : public flashhost::win32::IShockwaveFlash,
   }
   void CountPaletteQuery() { ++m_paletteQueries; }
   int PaletteQueries() const { return m_paletteQueries; }
+  int ActivationCalls(WPARAM kind) const {
+    return kind < VORN_STANDIN_ACTIVATION_CALL_KINDS ? m_activationCalls[kind] : 0;
+  }
 
  private:
   FlashObject();
@@ -225,6 +229,7 @@ class FlashObject final : public flashhost::win32::IShockwaveFlash,
   HACCEL m_mnemonics = nullptr;
   UINT m_lastMouseMessage = 0;
   int m_paletteQueries = 0;
+  int m_activationCalls[VORN_STANDIN_ACTIVATION_CALL_KINDS] = {};
   SIZEL m_extent{2646, 2646};  // 100 x 100 pixels at 96 per inch, in HIMETRIC
 
   Movie m_movie;

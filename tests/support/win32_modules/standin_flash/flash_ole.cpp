@@ -127,6 +127,7 @@ HRESULT FlashObject::DoVerb(LONG verb, LPMSG, IOleClientSite* site, LONG, HWND p
     case OLEIVERB_INPLACEACTIVATE:
       return ActivateInPlace(site ? site : m_site, parent, position, false);
     case OLEIVERB_UIACTIVATE:
+      ++m_activationCalls[VORN_STANDIN_UI_ACTIVATE_VERB];
       return ActivateInPlace(site ? site : m_site, parent, position, true);
     case OLEIVERB_HIDE:
       if (m_window) ShowWindow(m_window, SW_HIDE);
@@ -265,6 +266,7 @@ HRESULT FlashObject::InPlaceDeactivate() {
 }
 
 HRESULT FlashObject::UIDeactivate() {
+  ++m_activationCalls[VORN_STANDIN_UI_DEACTIVATE];
   if (m_inPlaceSite) m_inPlaceSite->OnUIDeactivate(FALSE);
   return S_OK;
 }
@@ -289,7 +291,11 @@ HRESULT FlashObject::TranslateAccelerator(LPMSG message) {
              : S_FALSE;
 }
 HRESULT FlashObject::OnFrameWindowActivate(BOOL) { return S_OK; }
-HRESULT FlashObject::OnDocWindowActivate(BOOL) { return S_OK; }
+HRESULT FlashObject::OnDocWindowActivate(BOOL activate) {
+  ++m_activationCalls[activate ? VORN_STANDIN_DOC_WINDOW_ACTIVATED
+                               : VORN_STANDIN_DOC_WINDOW_DEACTIVATED];
+  return S_OK;
+}
 HRESULT FlashObject::ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) { return S_OK; }
 HRESULT FlashObject::EnableModeless(BOOL) { return S_OK; }
 

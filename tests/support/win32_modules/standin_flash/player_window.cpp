@@ -28,6 +28,8 @@ LRESULT CALLBACK PlayerWindowProcedure(HWND window, UINT message, WPARAM wParam,
       return owner ? owner->TakeLastMouseMessage() : 0;
     case VORN_STANDIN_GET_PALETTE_QUERIES_MESSAGE:
       return owner ? owner->PaletteQueries() : 0;
+    case VORN_STANDIN_GET_ACTIVATION_CALLS_MESSAGE:
+      return owner ? owner->ActivationCalls(wParam) : 0;
     case WM_QUERYNEWPALETTE:
       if (owner) owner->CountPaletteQuery();
       return TRUE;

@@ -43,6 +43,14 @@
    palette). */
 #define VORN_STANDIN_TAKE_LAST_MOUSE_MESSAGE 0x8006     /* WM_APP + 6 */
 #define VORN_STANDIN_GET_PALETTE_QUERIES_MESSAGE 0x8007 /* WM_APP + 7 */
+/* Its window answers this with how many times its object was asked for the activation call
+   wParam names (below). */
+#define VORN_STANDIN_GET_ACTIVATION_CALLS_MESSAGE 0x8008 /* WM_APP + 8 */
+#define VORN_STANDIN_UI_ACTIVATE_VERB 0                  /* DoVerb(OLEIVERB_UIACTIVATE) */
+#define VORN_STANDIN_UI_DEACTIVATE 1                     /* UIDeactivate */
+#define VORN_STANDIN_DOC_WINDOW_ACTIVATED 2              /* OnDocWindowActivate(TRUE) */
+#define VORN_STANDIN_DOC_WINDOW_DEACTIVATED 3            /* OnDocWindowActivate(FALSE) */
+#define VORN_STANDIN_ACTIVATION_CALL_KINDS 4
 
 /* Variables a host sets with SetVariable to steer the object (decimal numbers, or words):
    the virtual key its TranslateAccelerator takes (answers S_OK for a key press of it), the
