@@ -45,6 +45,26 @@ constexpr DISPID kAmbientSupportsMnemonics = -715;
 // The window property of a top-level window naming its UI-active player control: what the
 // framework keeps as the form's active OLE control.
 constexpr wchar_t kActiveControlProperty[] = L"VornActiveOleControl";
+// The window property of a top-level window showing a menu shared with an object: its own menu,
+// which it shows again when the sharing ends.
+constexpr wchar_t kOwnMenuProperty[] = L"VornOwnMenu";
+// The menu groups that are the container's in a shared menu (file, container, window); the
+// object fills the others.
+constexpr int kContainerMenuGroups[] = {0, 2, 4};
+
+// Appends a copy of item `position` of `from` to `to`; a submenu is shared, not copied.
+bool AppendMenuItemCopy(HMENU from, UINT position, HMENU to) {
+  MENUITEMINFOW item{};
+  item.cbSize = sizeof item;
+  item.fMask =
+      MIIM_FTYPE | MIIM_STATE | MIIM_ID | MIIM_SUBMENU | MIIM_STRING | MIIM_DATA | MIIM_BITMAP;
+  if (!GetMenuItemInfoW(from, position, TRUE, &item)) return false;
+  std::wstring text(item.cch + 1, L'\0');
+  item.dwTypeData = text.data();
+  item.cch = static_cast<UINT>(text.size());
+  if (!GetMenuItemInfoW(from, position, TRUE, &item)) return false;
+  return InsertMenuItemW(to, static_cast<UINT>(GetMenuItemCount(to)), TRUE, &item);
+}
 
 int PixelsPerInch(int axis) {
   const HDC screen = GetDC(nullptr);
@@ -155,6 +175,8 @@ TFlashPlayerControl::~TFlashPlayerControl() {
   m_contentManager.UnregisterControl(this);
   if (m_eventsConnected) m_eventsPoint->Unadvise(m_eventsCookie);
   if (m_eventsPoint) m_eventsPoint->Release();
+  // The object's menus go with it: its top-level window must not keep showing them.
+  if (IsActiveOleControl()) SetMenu(nullptr, nullptr, nullptr);
   StopBeingActiveControl();
   if (m_object) {
     m_object->Close(OLECLOSE_NOSAVE);
@@ -468,6 +490,41 @@ HWND TFlashPlayerControl::FrameWindow() const {
   return root ? root : parent;
 }
 
+HMENU TFlashPlayerControl::OwnMenu() const {
+  const HWND frame = FrameWindow();
+  if (!frame) return nullptr;
+  const auto kept = static_cast<HMENU>(GetPropW(frame, kOwnMenuProperty));
+  return kept ? kept : GetMenu(frame);
+}
+
+// A multiple-document child window is the form here: one with WS_EX_MDICHILD around the control.
+bool TFlashPlayerControl::InMultipleDocumentChild() const {
+  for (HWND window = Parent(); window; window = GetAncestor(window, GA_PARENT)) {
+    if (GetWindowLongPtrW(window, GWL_EXSTYLE) & WS_EX_MDICHILD) return true;
+  }
+  return false;
+}
+
+void TFlashPlayerControl::RequestUIActivation() {
+  if (!m_object || IsActiveOleControl()) return;
+  RECT bounds = Bounds();
+  m_object->DoVerb(OLEIVERB_UIACTIVATE, nullptr, static_cast<IOleClientSite*>(this), 0, Parent(),
+                   &bounds);
+}
+
+void TFlashPlayerControl::RequestUIDeactivation() {
+  const HWND frame = FrameWindow();
+  if (frame && !IsActiveOleControl()) return;
+  if (m_inPlaceObject) m_inPlaceObject->UIDeactivate();
+  if (IsActiveOleControl()) OnUIDeactivate(FALSE);
+}
+
+void TFlashPlayerControl::DocWindowActivated(bool active) {
+  if (!m_inPlaceActiveObject || !InMultipleDocumentChild()) return;
+  m_inPlaceActiveObject->OnDocWindowActivate(active);
+  if (!active) SetMenu(nullptr, nullptr, nullptr);
+}
+
 // --- sizing --------------------------------------------------------------------------------
 
 void TFlashPlayerControl::SetBounds(int left, int top, int width, int height) {
@@ -666,6 +723,7 @@ HRESULT TFlashPlayerControl::GetWindowContext(IOleInPlaceFrame** frame,
 }
 HRESULT TFlashPlayerControl::Scroll(SIZE) { return E_NOTIMPL; }
 HRESULT TFlashPlayerControl::OnUIDeactivate(BOOL) {
+  SetMenu(nullptr, nullptr, nullptr);
   StopBeingActiveControl();
   return S_OK;
 }
@@ -687,14 +745,50 @@ HRESULT TFlashPlayerControl::OnPosRectChange(LPCRECT position) {
   return S_OK;
 }
 
-// --- IOleInPlaceFrame: the control has no menu bar or tool space to share --------------------
+// --- IOleInPlaceFrame: the top-level window's menu bar is shared, no tool space -------------
 
 HRESULT TFlashPlayerControl::GetBorder(LPRECT) { return INPLACE_E_NOTOOLSPACE; }
 HRESULT TFlashPlayerControl::RequestBorderSpace(LPCBORDERWIDTHS) { return INPLACE_E_NOTOOLSPACE; }
 HRESULT TFlashPlayerControl::SetBorderSpace(LPCBORDERWIDTHS) { return E_NOTIMPL; }
 HRESULT TFlashPlayerControl::SetActiveObject(IOleInPlaceActiveObject*, LPCOLESTR) { return S_OK; }
-HRESULT TFlashPlayerControl::InsertMenus(HMENU, LPOLEMENUGROUPWIDTHS) { return S_OK; }
-HRESULT TFlashPlayerControl::SetMenu(HMENU, HOLEMENU, HWND) { return S_OK; }
+// A menu item's group is its item data (0 unless set), as a framework menu item has a group
+// index: the items of the container's groups go to the shared menu, group by group.
+HRESULT TFlashPlayerControl::InsertMenus(HMENU shared, LPOLEMENUGROUPWIDTHS widths) {
+  const HMENU own = OwnMenu();
+  if (!own) return S_OK;
+  if (!shared || !widths) return E_POINTER;
+  const int count = GetMenuItemCount(own);
+  for (const int group : kContainerMenuGroups) {
+    widths->width[group] = 0;
+    for (int position = 0; position < count; ++position) {
+      MENUITEMINFOW item{};
+      item.cbSize = sizeof item;
+      item.fMask = MIIM_DATA;
+      if (!GetMenuItemInfoW(own, static_cast<UINT>(position), TRUE, &item) ||
+          item.dwItemData != static_cast<ULONG_PTR>(group)) {
+        continue;
+      }
+      if (AppendMenuItemCopy(own, static_cast<UINT>(position), shared)) ++widths->width[group];
+    }
+  }
+  return S_OK;
+}
+
+// The shared menu replaces the top-level window's own until a call without one brings the own
+// back; the OLE menu descriptor sends the object's commands to it.
+HRESULT TFlashPlayerControl::SetMenu(HMENU shared, HOLEMENU oleMenu, HWND activeObject) {
+  const HMENU own = OwnMenu();
+  if (!own) return S_OK;
+  const HWND frame = FrameWindow();
+  if (shared) {
+    SetPropW(frame, kOwnMenuProperty, own);
+    ::SetMenu(frame, shared);
+  } else {
+    RemovePropW(frame, kOwnMenuProperty);
+    if (GetMenu(frame) != own) ::SetMenu(frame, own);
+  }
+  return OleSetMenuDescriptor(oleMenu, frame, activeObject, nullptr, nullptr);
+}
 HRESULT TFlashPlayerControl::RemoveMenus(HMENU shared) {
   while (shared && GetMenuItemCount(shared) > 0) {
     if (!RemoveMenu(shared, 0, MF_BYPOSITION)) break;

@@ -92,6 +92,18 @@ class TFlashPlayerControl final : public WindowedControl,
   /// last there. Another control's UI activation UI-deactivates it first.
   bool IsActiveOleControl() const;
 
+  /// The framework's UI activation request: the object is made UI-active with the control's
+  /// bounds, unless the control already is the active one of its top-level window.
+  void RequestUIActivation();
+  /// The framework's UI deactivation request, heeded only by the active control of its
+  /// top-level window (or one with no parent): its object leaves UI activation, and the control
+  /// stops being the active one even when the object does not say so itself.
+  void RequestUIDeactivation();
+  /// Told by the multiple-document child window it sits in that the window was activated or
+  /// deactivated (the framework's CM_DOCWINDOWACTIVATE). Outside such a window nothing happens;
+  /// inside, the object hears it, and on deactivation the shared menu goes away.
+  void DocWindowActivated(bool active);
+
   /// When false, the context-menu key and the right-button press never reach the Flash object,
   /// so its own menu does not open.
   bool StandartMenu = false;
@@ -208,8 +220,12 @@ class TFlashPlayerControl final : public WindowedControl,
   bool CanFocus() const;
   void NotifyAmbientChange(DISPID id);
   void PaintEmpty(HDC givenContext);
-  // The top-level window the control sits in: the in-place frame's window.
+  // The top-level window the control sits in: the in-place frame's window. It stands for the
+  // framework's form: its active OLE control is a window property of it.
   HWND FrameWindow() const;
+  // The menu bar shared with the object's menus: the top-level window's own, none without one.
+  HMENU OwnMenu() const;
+  bool InMultipleDocumentChild() const;
   void StopBeingActiveControl();
 
   TContentManager& m_contentManager;

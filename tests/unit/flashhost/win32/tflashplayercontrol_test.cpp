@@ -55,17 +55,19 @@ class PlayerControlTest : public testing::Test {
   }
 
   // A control of the component's provider under the test's window, its window made.
-  std::unique_ptr<TFlashPlayerControl> MakeControl(flashhost::TFlashOCXCodeProvider* provider) {
+  std::unique_ptr<TFlashPlayerControl> MakeControl(flashhost::TFlashOCXCodeProvider* provider,
+                                                   HWND parent = nullptr) {
     flashhost::Error error;
-    auto control = TFlashPlayerControl::Create(
-        m_parent, provider, *FlashHostComponent::Process().ContentManager(), &error);
+    auto control =
+        TFlashPlayerControl::Create(parent ? parent : m_parent, provider,
+                                    *FlashHostComponent::Process().ContentManager(), &error);
     EXPECT_NE(control, nullptr) << error.message();
     if (!control) return nullptr;
     EXPECT_TRUE(control->CreateHandle(&error)) << error.message();
     return control;
   }
-  std::unique_ptr<TFlashPlayerControl> MakeStandinControl() {
-    auto control = MakeControl(FlashHostComponent::Process().CodeProvider());
+  std::unique_ptr<TFlashPlayerControl> MakeStandinControl(HWND parent = nullptr) {
+    auto control = MakeControl(FlashHostComponent::Process().CodeProvider(), parent);
     if (control) {
       EXPECT_NE(control->FlashObject(), nullptr);
     }
@@ -74,6 +76,11 @@ class PlayerControlTest : public testing::Test {
   static int MenuRequests(const TFlashPlayerControl& control) {
     return static_cast<int>(
         SendMessageA(control.Handle(), VORN_STANDIN_GET_MENU_REQUESTS_MESSAGE, 0, 0));
+  }
+  // How often the control's object was asked `kind`, one of the stand-in's activation calls.
+  static int ActivationCalls(const TFlashPlayerControl& control, WPARAM kind) {
+    return static_cast<int>(
+        SendMessageA(control.Handle(), VORN_STANDIN_GET_ACTIVATION_CALLS_MESSAGE, kind, 0));
   }
   static int SetExtentCalls(const TFlashPlayerControl& control) {
     return static_cast<int>(
@@ -124,6 +131,155 @@ TEST_F(PlayerControlTest, OneControlOfAWindowIsUIActiveAtATime) {
   second.reset();
   EXPECT_FALSE(first->IsActiveOleControl());
   EXPECT_EQ(GetPropW(m_parent, L"VornActiveOleControl"), nullptr);
+}
+
+TEST_F(PlayerControlTest, UIRequestsReachTheObjectOnlyWhenTheyChangeTheActiveControl) {
+  auto first = MakeStandinControl();
+  auto second = MakeStandinControl();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  const auto verbs = [](const TFlashPlayerControl& control) {
+    return ActivationCalls(control, VORN_STANDIN_UI_ACTIVATE_VERB);
+  };
+  const auto deactivations = [](const TFlashPlayerControl& control) {
+    return ActivationCalls(control, VORN_STANDIN_UI_DEACTIVATE);
+  };
+
+  first->RequestUIActivation();
+  EXPECT_EQ(verbs(*first), 1);
+  EXPECT_TRUE(first->IsActiveOleControl());
+  first->RequestUIActivation();  // already the active one
+  EXPECT_EQ(verbs(*first), 1);
+
+  second->RequestUIDeactivation();  // not the active one: the window's active control stays
+  EXPECT_EQ(deactivations(*second), 0);
+  EXPECT_TRUE(first->IsActiveOleControl());
+
+  second->RequestUIActivation();
+  EXPECT_EQ(verbs(*second), 1);
+  EXPECT_TRUE(second->IsActiveOleControl());
+  EXPECT_EQ(deactivations(*first), 1);  // told by the new active control's activation
+
+  second->RequestUIDeactivation();
+  EXPECT_EQ(deactivations(*second), 1);
+  EXPECT_FALSE(second->IsActiveOleControl());
+  EXPECT_EQ(GetPropW(m_parent, L"VornActiveOleControl"), nullptr);
+}
+
+TEST_F(PlayerControlTest, DocumentWindowActivationReachesTheObjectOnlyInAMultipleDocumentChild) {
+  // The test's window as the frame of a multiple-document interface with one child.
+  WNDCLASSEXA childClass{};
+  childClass.cbSize = sizeof childClass;
+  childClass.lpfnWndProc = DefMDIChildProcA;
+  childClass.hInstance = GetModuleHandleA(nullptr);
+  childClass.lpszClassName = "VornTestDocument";
+  RegisterClassExA(&childClass);
+  CLIENTCREATESTRUCT clientCreation{nullptr, 0xFF00};
+  const HWND client = CreateWindowExA(0, "MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE, 0, 0, 400,
+                                      300, m_parent, nullptr, nullptr, &clientCreation);
+  ASSERT_NE(client, nullptr);
+  const HWND document = CreateWindowExA(WS_EX_MDICHILD, "VornTestDocument", "document", WS_VISIBLE,
+                                        0, 0, 300, 200, client, nullptr, nullptr, nullptr);
+  ASSERT_NE(document, nullptr);
+  const HMENU own = CreateMenu();
+  AppendMenuA(own, MF_STRING, 1, "File");
+  ASSERT_TRUE(::SetMenu(m_parent, own));
+
+  struct Case {
+    const char* name;
+    bool inDocument;
+    int activated;
+    int deactivated;
+  };
+  for (const Case& c : {Case{"outside", false, 0, 0}, Case{"inside", true, 1, 1}}) {
+    SCOPED_TRACE(c.name);
+    auto control = MakeStandinControl(c.inDocument ? document : nullptr);
+    ASSERT_NE(control, nullptr);
+    control->RequestUIActivation();
+    const HMENU shared = CreateMenu();
+    OLEMENUGROUPWIDTHS widths{};
+    const HOLEMENU descriptor = OleCreateMenuDescriptor(shared, &widths);
+    ASSERT_EQ(control->SetMenu(shared, descriptor, control->Handle()), S_OK);
+    ASSERT_EQ(GetMenu(m_parent), shared);
+
+    control->DocWindowActivated(true);
+    control->DocWindowActivated(false);
+    EXPECT_EQ(ActivationCalls(*control, VORN_STANDIN_DOC_WINDOW_ACTIVATED), c.activated);
+    EXPECT_EQ(ActivationCalls(*control, VORN_STANDIN_DOC_WINDOW_DEACTIVATED), c.deactivated);
+    // A deactivated document takes the object's menus away; elsewhere they stay.
+    EXPECT_EQ(GetMenu(m_parent), c.inDocument ? own : shared);
+
+    control.reset();  // a control that goes gives the window its own menu back
+    EXPECT_EQ(GetMenu(m_parent), own);
+    OleDestroyMenuDescriptor(descriptor);
+    DestroyMenu(shared);
+  }
+}
+
+TEST_F(PlayerControlTest, TheObjectsMenusShareTheTopLevelMenuWhenThereIsOne) {
+  auto control = MakeStandinControl();
+  ASSERT_NE(control, nullptr);
+  IOleInPlaceFrame& frame = *control;
+  const auto itemNames = [](HMENU menu) {
+    std::string names;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      char name[32] = {};
+      GetMenuStringA(menu, static_cast<UINT>(i), name, sizeof name, MF_BYPOSITION);
+      names += names.empty() ? name : std::string(" ") + name;
+    }
+    return names;
+  };
+
+  // Without a menu bar there is nothing to share.
+  const HMENU shared = CreateMenu();
+  OLEMENUGROUPWIDTHS widths{{7, 7, 7, 7, 7, 7}};
+  EXPECT_EQ(frame.InsertMenus(shared, &widths), S_OK);
+  EXPECT_EQ(GetMenuItemCount(shared), 0);
+  EXPECT_EQ(widths.width[0], 7);
+  EXPECT_EQ(frame.SetMenu(shared, nullptr, nullptr), S_OK);
+  EXPECT_EQ(GetMenu(m_parent), nullptr);
+
+  // With one: its items go in by group (the item data), the container's groups 0, 2 and 4 only.
+  const HMENU own = CreateMenu();
+  const std::pair<const char*, ULONG_PTR> items[] = {{"Window", 4}, {"File", 0},  {"Edit", 1},
+                                                     {"View", 2},   {"Tools", 4}, {"Help", 5}};
+  for (const auto& [name, group] : items) {
+    const HMENU popup = CreatePopupMenu();
+    AppendMenuA(popup, MF_STRING, 1, "item");
+    MENUITEMINFOA item{};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_STRING | MIIM_SUBMENU | MIIM_DATA;
+    item.dwTypeData = const_cast<char*>(name);
+    item.hSubMenu = popup;
+    item.dwItemData = group;
+    InsertMenuItemA(own, static_cast<UINT>(GetMenuItemCount(own)), TRUE, &item);
+  }
+  ASSERT_TRUE(::SetMenu(m_parent, own));
+  EXPECT_EQ(frame.InsertMenus(shared, &widths), S_OK);
+  EXPECT_EQ(itemNames(shared), "File View Window Tools");
+  EXPECT_EQ(GetSubMenu(shared, 0), GetSubMenu(own, 1));
+  const LONG expected[] = {1, 7, 1, 7, 2, 7};  // the object's groups stay its own
+  for (int group = 0; group < 6; ++group) EXPECT_EQ(widths.width[group], expected[group]) << group;
+
+  // The shared menu is shown with the descriptor that sends its commands to the object, until
+  // a call without one.
+  const HOLEMENU descriptor = OleCreateMenuDescriptor(shared, &widths);
+  ASSERT_NE(descriptor, nullptr);
+  EXPECT_EQ(frame.SetMenu(shared, descriptor, control->Handle()), S_OK);
+  EXPECT_EQ(GetMenu(m_parent), shared);
+  EXPECT_EQ(GetPropA(m_parent, "PROP_OLEMenuDescriptor"), descriptor);
+  // Merging again takes the window's own menu, not the shared one it shows.
+  const HMENU again = CreateMenu();
+  EXPECT_EQ(frame.InsertMenus(again, &widths), S_OK);
+  EXPECT_EQ(itemNames(again), "File View Window Tools");
+  EXPECT_EQ(frame.SetMenu(nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(GetMenu(m_parent), own);
+
+  frame.RemoveMenus(again);
+  frame.RemoveMenus(shared);
+  DestroyMenu(again);
+  DestroyMenu(shared);
+  OleDestroyMenuDescriptor(descriptor);
 }
 
 TEST_F(PlayerControlTest, FlashEventsReachTheHandlersWithFSCommandsArgumentsInDeclaredOrder) {
